@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run, and
+# nothing else. Idempotent: asks apt only when something is missing.
+set -euo pipefail
+
+packages=(
+  # compiler, build, tests, benchmarks
+  g++ cmake ninja-build pkgconf libgtest-dev libgmock-dev libbenchmark-dev
+  # XML parser, JPEG codec, HTTP client
+  libexpat1-dev libjpeg62-turbo-dev libcurl4-openssl-dev
+  # windows, painting, widgets, settings, network state; sound
+  qt6-base-dev qt6-multimedia-dev
+  # X window queries for the preview host window
+  libxcb1-dev
+  # desktop wallpaper through GSettings
+  libglib2.0-dev gsettings-desktop-schemas
+  # fonts the saver draws with (metric-compatible Arial and Times New Roman; DejaVu for Verdana)
+  fonts-liberation2 fonts-dejavu-core
+  # headless whole runs: X server, screenshots, synthetic mouse input
+  xvfb xauth imagemagick xdotool
+  # reference HTTP server for the online tests
+  nginx-light
+  # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
+  libjpeg-turbo-progs
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

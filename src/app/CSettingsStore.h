@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "app/SettingsTable.h"
+
+namespace app {
+
+// The lasting settings, by section and key, in the INI file
+// $XDG_CONFIG_HOME/Velmora/<profile>.conf. Every operation opens the file, reads
+// or writes one value and drops it again, so other processes see a change at once.
+// A missing, unreadable or non-numeric value yields the default; a file of garbage
+// never fails. Texts are 8-bit: bytes as the core holds them (file paths keep
+// their file-system bytes).
+class CSettingsStore {
+public:
+    // The settings' second key level; start-up sets it to the program file's base
+    // name, so copies of the program under other names keep separate settings.
+    static void SetProfileName(const std::string& profileName);
+    static std::string GetProfileName();
+    // The maker's key, the first level: "Velmora".
+    static std::string GetRegistryKey();
+    // The file that holds this profile's settings.
+    static std::string GetSettingsFilePath();
+
+    static int GetProfileInt(const std::string& section, const std::string& key, int defaultValue);
+    static std::string GetProfileString(const std::string& section, const std::string& key,
+                                        const std::string& defaultValue);
+    // True when the value was stored; the section is created on demand.
+    static bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+    static bool WriteProfileString(const std::string& section, const std::string& key,
+                                   const std::string& value);
+
+    // Table-driven reading and writing: the default comes from the table.
+    static int ReadInt(const SettingDef& setting);
+    static bool ReadFlag(const SettingDef& setting);
+    static std::string ReadString(const SettingDef& setting);
+    static bool Write(const SettingDef& setting, int value);
+    static bool Write(const SettingDef& setting, const std::string& value);
+};
+
+}
