@@ -1,0 +1,110 @@
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/AppContext.h"
+#include "platform/CAppServices.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "platform_messages_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+class MessageBoxTest : public testing::Test {
+protected:
+    void SetUp() override { App(); }
+    void TearDown() override { platform::SetMessageBoxHook({}); }
+};
+
+TEST_F(MessageBoxTest, HookSeesTheRequestAndAnswersIt)
+{
+    std::vector<platform::MessageBoxRequest> seen;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& request) {
+        seen.push_back(request);
+        return platform::MessageResult::No;
+    });
+    const auto result = platform::ShowMessageBox(nullptr, "Gr\xFC\xDF" "e\n\nzwei", "Error:",
+                                                 app::MessageIcon::Stop, platform::MessageButtons::YesNo);
+    EXPECT_EQ(result, platform::MessageResult::No);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Gr\xFC\xDF" "e\n\nzwei");
+    EXPECT_EQ(seen[0].caption, "Error:");
+    EXPECT_EQ(seen[0].icon, app::MessageIcon::Stop);
+    EXPECT_EQ(seen[0].buttons, platform::MessageButtons::YesNo);
+}
+
+// Without a hook a real box appears, shows the Latin-1 text as Unicode and
+// answers the button that was pressed, or the safe answer when it is closed.
+TEST_F(MessageBoxTest, RealBoxShowsTextAndReportsTheButton)
+{
+    struct Case {
+        platform::MessageButtons buttons;
+        QMessageBox::StandardButton press; // NoButton: closed with Escape
+        platform::MessageResult expected;
+    };
+    const Case cases[] = {
+        {platform::MessageButtons::Ok, QMessageBox::Ok, platform::MessageResult::Ok},
+        {platform::MessageButtons::OkCancel, QMessageBox::Cancel, platform::MessageResult::Cancel},
+        {platform::MessageButtons::YesNo, QMessageBox::Yes, platform::MessageResult::Yes},
+        {platform::MessageButtons::YesNo, QMessageBox::NoButton, platform::MessageResult::No},
+        {platform::MessageButtons::RetryCancel, QMessageBox::Retry, platform::MessageResult::Retry},
+    };
+    for (const Case& c : cases) {
+        QString shownText;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownText = box->text();
+            shownIcon = box->icon();
+            if (c.press == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.press)->click();
+        });
+        const auto result = platform::ShowMessageBox(nullptr, "F\xFChltemperatur", "", app::MessageIcon::Exclamation,
+                                                     c.buttons);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(shownText, QString::fromUtf8("F\u00FChltemperatur"));
+        EXPECT_EQ(shownIcon, QMessageBox::Warning);
+    }
+}
+
+TEST_F(MessageBoxTest, ServicesShowThroughTheHookAndQuitOnceWithTheFirstCode)
+{
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    std::vector<std::string> texts;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& request) {
+        texts.push_back(request.text);
+        EXPECT_EQ(request.icon, app::MessageIcon::Stop);
+        return platform::MessageResult::Ok;
+    });
+    app::AppContext::ShowMessage("no pictures", app::MessageIcon::Stop);
+    EXPECT_EQ(texts, std::vector<std::string>{"no pictures"});
+
+    // The quit request is queued: the caller goes on, then the loop ends once.
+    bool afterRequest = false;
+    QTimer::singleShot(0, [&] {
+        app::AppContext::RequestQuit(-1);
+        app::AppContext::RequestQuit(5);
+        afterRequest = true;
+    });
+    EXPECT_EQ(App().exec(), -1);
+    EXPECT_TRUE(afterRequest);
+    app::AppContext::SetServices(nullptr);
+}
+
+}

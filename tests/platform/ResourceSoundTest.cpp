@@ -1,0 +1,89 @@
+#include <span>
+#include <string>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "platform/ResourceSound.h"
+#include "support/TempDir.h"
+#include "util/Folders.h"
+#include "util/ResourceTable.h"
+
+namespace {
+
+constexpr int kNewsSound = 358;
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "platform_sound_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    return *application;
+}
+
+std::string ResourceBytes(int id)
+{
+    const std::span<const unsigned char> bytes = util::FindResource(id);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(ResourceSound, NewsSoundIsAShortStereoWave)
+{
+    const std::string wav = ResourceBytes(kNewsSound);
+    ASSERT_GT(wav.size(), 44u);
+    auto le16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8); };
+    auto le32 = [&](std::size_t at) { return le16(at) | le16(at + 2) << 16; };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le16(20), 1u);      // PCM
+    EXPECT_EQ(le16(22), 2u);      // stereo
+    EXPECT_EQ(le32(24), 22050u);  // samples per second
+    EXPECT_EQ(le16(34), 16u);     // bits per sample
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    const unsigned dataBytes = le32(40);
+    EXPECT_EQ(dataBytes + 44, wav.size());
+    EXPECT_LT(dataBytes, 22050u * 4);  // under a second
+}
+
+TEST(ResourceSound, FileIsWrittenOncePrivatelyAndRepaired)
+{
+    const std::string path = platform::ResourceSoundFile(kNewsSound);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.rfind(util::GetTempFolder(), 0), 0u) << path;
+    EXPECT_EQ(testsupport::ReadFile(path), ResourceBytes(kNewsSound));
+
+    // A damaged copy (another version, a truncated write) is replaced.
+    testsupport::WriteFile(path, "RIFF");
+    EXPECT_EQ(platform::ResourceSoundFile(kNewsSound), path);
+    EXPECT_EQ(testsupport::ReadFile(path), ResourceBytes(kNewsSound));
+}
+
+TEST(ResourceSound, MissingResourceIsSilent)
+{
+    App();
+    EXPECT_EQ(platform::ResourceSoundFile(99999), "");
+    EXPECT_FALSE(platform::PlayResourceSound(99999));
+}
+
+TEST(ResourceSound, PlayingNeverFailsLoudly)
+{
+    App();
+    // Whatever the machine has: with a device it plays, without one it is silent.
+    platform::PlayResourceSound(kNewsSound);
+    platform::PlayResourceSound(kNewsSound);
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST(ResourceSound, HookSeesRequests)
+{
+    int requested = 0;
+    platform::SetSoundHook([&](int id) { requested = id; return true; });
+    EXPECT_TRUE(platform::PlayResourceSound(kNewsSound));
+    EXPECT_EQ(requested, kNewsSound);
+    platform::SetSoundHook({});
+}
+
+}
