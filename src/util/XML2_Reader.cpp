@@ -8,6 +8,7 @@
 #include <expat.h>
 
 #include "util/Exception.h"
+#include "util/Latin1.h"
 #include "util/XML2_Exception.h"
 
 namespace util::xml {
@@ -18,38 +19,16 @@ namespace {
 // many tiny elements.
 constexpr std::size_t kNodeCost = 128;
 
-// expat hands everything over as UTF-8 (XML 1.0 section 4.3.3: the parser reports
-// characters, whatever the document's encoding). The core's text is ISO-8859-1:
-// code points up to U+00FF become their byte, all others "?". expat only delivers
-// well-formed UTF-8, but a truncated sequence is still handled without reading past
-// the end.
-std::string ToLatin1(const char* text, std::size_t length)
+// expat reports every character as UTF-8 whatever the document's encoding (XML
+// 1.0 section 4.3.3); the core holds ISO-8859-1.
+std::string ToLatin1(const XML_Char* text, std::size_t length)
 {
-    std::string result;
-    result.reserve(length);
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            result += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (size == 2 && i + 1 < length) {
-            const unsigned codePoint = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            result += codePoint <= 0xFF ? static_cast<char>(codePoint) : '?';
-        } else {
-            result += '?';
-        }
-        i += size;
-    }
-    return result;
+    return Latin1FromUtf8(std::string_view(text, length));
 }
 
 std::string ToLatin1(const XML_Char* text)
 {
-    return ToLatin1(text, std::char_traits<char>::length(text));
+    return Latin1FromUtf8(text);
 }
 
 struct ParserFree {
