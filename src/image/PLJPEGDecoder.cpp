@@ -1,0 +1,229 @@
+#include "image/PLJPEGDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "image/PLBmp.h"
+#include "image/PLDataSource.h"
+#include "image/PLExif.h"
+#include "image/PLTextException.h"
+
+// libjpeg reports fatal errors through error_exit, which must not return. Throwing
+// a C++ exception through libjpeg's C frames is undefined, so the hook formats the
+// message and jumps back to the setjmp point in ReadHeader or ReadRows; those
+// functions hold no object with a destructor. The caller then destroys the
+// decompressor and throws.
+
+namespace {
+
+// libjpeg keeps at most this much memory for one picture (coefficient buffers of
+// progressive pictures included); more is an error, not a swap file.
+constexpr long kMaxLibjpegMemory = 512L << 20;
+// Hostile progressive files can ask for thousands of tiny scans.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+struct SourceManager {
+    jpeg_source_mgr pub;
+};
+
+struct Progress {
+    jpeg_progress_mgr pub;
+};
+
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+extern "C" {
+
+void OnErrorExit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings (a premature end among them) are not reported.
+void OnEmitMessage(j_common_ptr, int) {}
+void OnOutputMessage(j_common_ptr) {}
+
+void OnProgress(j_common_ptr cinfo)
+{
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number <= kMaxScans)
+        return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "Too many scans in a progressive JPEG file");
+    std::longjmp(err->jump, 1);
+}
+
+void OnInitSource(j_decompress_ptr) {}
+
+// JPEG standard B.1.1.2: data ends with the EOI marker. Past the end of the data,
+// libjpeg gets one, so a truncated file decodes as far as it goes.
+boolean OnFillInputBuffer(j_decompress_ptr cinfo)
+{
+    cinfo->err->msg_code = JWRN_JPEG_EOF;
+    (*cinfo->err->emit_message)(reinterpret_cast<j_common_ptr>(cinfo), -1);
+    cinfo->src->next_input_byte = kEndOfImage;
+    cinfo->src->bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+}
+
+void OnSkipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    if (static_cast<unsigned long>(count) > src->bytes_in_buffer) {
+        OnFillInputBuffer(cinfo);
+        return;
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void OnTermSource(j_decompress_ptr) {}
+
+}
+
+struct Context {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    SourceManager src{};
+    Progress progress{};
+    bool created = false;
+    int exifOrientation = 0;
+};
+
+// Creates the decompressor over `data` and reads the header. False when libjpeg
+// raised an error (the message is in s.err.message).
+bool ReadHeader(Context& s, const uint8_t* data, std::size_t size)
+{
+    if (setjmp(s.err.jump) != 0)
+        return false;
+    jpeg_CreateDecompress(&s.cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    s.created = true;
+    s.cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
+    s.src.pub.init_source = OnInitSource;
+    s.src.pub.fill_input_buffer = OnFillInputBuffer;
+    s.src.pub.skip_input_data = OnSkipInputData;
+    s.src.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.src.pub.term_source = OnTermSource;
+    s.src.pub.next_input_byte = data;
+    s.src.pub.bytes_in_buffer = size;
+    s.cinfo.src = &s.src.pub;
+    s.progress.pub.progress_monitor = OnProgress;
+    s.cinfo.progress = &s.progress.pub;
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&s.cinfo, TRUE);
+    return true;
+}
+
+// Decompresses into `rows` (output_height of them). False on a libjpeg error.
+bool ReadRows(Context& s, uint8_t* const* rows, JDIMENSION width, JDIMENSION height)
+{
+    if (setjmp(s.err.jump) != 0)
+        return false;
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_width != width || s.cinfo.output_height != height) {
+        std::snprintf(s.err.message, sizeof s.err.message, "JPEG output size differs from its header");
+        return false;
+    }
+    const JDIMENSION rowsPerCall = s.cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 32;
+    while (s.cinfo.output_scanline < height) {
+        const JDIMENSION left = height - s.cinfo.output_scanline;
+        auto* target = const_cast<JSAMPARRAY>(rows + s.cinfo.output_scanline);
+        jpeg_read_scanlines(&s.cinfo, target, left < rowsPerCall ? left : rowsPerCall);
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+int ResolutionFromDensity(const jpeg_decompress_struct& cinfo, UINT16 density)
+{
+    // JFIF: unit 2 is dots per centimetre.
+    if (cinfo.density_unit == 2)
+        return static_cast<int>(density * 2.54);
+    return density;
+}
+
+}
+
+struct PLJPEGDecoder::State : Context {};
+
+PLJPEGDecoder::PLJPEGDecoder() : m_state(std::make_unique<State>()) {}
+
+PLJPEGDecoder::~PLJPEGDecoder()
+{
+    PLJPEGDecoder::Close();
+}
+
+int PLJPEGDecoder::GetExifOrientation() const
+{
+    return m_state->exifOrientation;
+}
+
+void PLJPEGDecoder::Close()
+{
+    if (m_state->created)
+        jpeg_destroy_decompress(&m_state->cinfo);
+    m_state->created = false;
+}
+
+void PLJPEGDecoder::Open(PLDataSource& source)
+{
+    Close();
+    State& s = *m_state;
+    s.exifOrientation = 0;
+    s.cinfo = jpeg_decompress_struct{};
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = OnErrorExit;
+    s.err.pub.emit_message = OnEmitMessage;
+    s.err.pub.output_message = OnOutputMessage;
+
+    const std::size_t position = source.GetPosition();
+    if (!ReadHeader(s, source.GetData() + position, source.GetRemaining())) {
+        Close();
+        RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
+    }
+
+    for (jpeg_saved_marker_ptr marker = s.cinfo.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && s.exifOrientation == 0)
+            s.exifOrientation = PLReadExifOrientation(marker->data, marker->data_length);
+    }
+
+    const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
+    PLPoint resolution;
+    if (s.cinfo.X_density != 1 && s.cinfo.Y_density != 1)
+        resolution = PLPoint{ResolutionFromDensity(s.cinfo, s.cinfo.X_density),
+                             ResolutionFromDensity(s.cinfo, s.cinfo.Y_density)};
+    if (s.cinfo.image_width > INT32_MAX || s.cinfo.image_height > INT32_MAX) {
+        Close();
+        RaiseError(PL_ERR_FORMAT, "JPEG picture is too large.");
+    }
+    SetInfo(PLBmpInfo(static_cast<int32_t>(s.cinfo.image_width), static_cast<int32_t>(s.cinfo.image_height),
+                      grey ? 8 : 32, resolution, false, grey));
+
+    s.cinfo.dct_method = JDCT_FLOAT;
+    s.cinfo.do_fancy_upsampling = FALSE;
+    if (!grey)
+        s.cinfo.out_color_space = JCS_EXT_BGRX;
+}
+
+void PLJPEGDecoder::GetImage(PLBmp& bmp)
+{
+    State& s = *m_state;
+    if (!ReadRows(s, bmp.GetRows(), static_cast<JDIMENSION>(GetWidth()), static_cast<JDIMENSION>(GetHeight()))) {
+        Close();
+        RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
+    }
+}

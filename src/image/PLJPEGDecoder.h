@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "image/PLPicDecoder.h"
+
+// Decodes JPEG data with libjpeg: floating-point inverse DCT, no fancy upsampling.
+// Colour pictures become 32 bits with blue, green, red in the first three bytes;
+// greyscale pictures 8 bits with the greyscale flag. Truncated data decodes (the
+// rest of the picture is what libjpeg makes of an early end). Any libjpeg error is
+// PLTextException code 6 with libjpeg's message.
+class PLJPEGDecoder : public PLPicDecoder {
+public:
+    PLJPEGDecoder();
+    ~PLJPEGDecoder() override;
+
+    // The EXIF orientation (1 to 8) of the picture last opened, 0 when it had none.
+    // Read for completeness; the program does not rotate pictures.
+    int GetExifOrientation() const;
+
+protected:
+    void Open(PLDataSource& source) override;
+    void GetImage(PLBmp& bmp) override;
+    void Close() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "image/PLBmpInfo.h"
+
+class PLBmp;
+class PLDataSource;
+
+// Base of the format decoders: reads a picture's header from a data source into
+// its own PLBmpInfo, then decodes the pixels into a bitmap.
+class PLPicDecoder : public PLBmpInfo {
+public:
+    ~PLPicDecoder() override;
+
+    // Decodes the picture in `source` into `bmp`, which is re-created. `depth` 0
+    // keeps the picture's own depth; a higher depth decodes into a temporary and
+    // converts with CopyFrom; a lower one throws code 6 "Image bit depth doesn't
+    // match request.". The source is closed afterwards, also when decoding fails.
+    void MakeBmp(PLDataSource& source, PLBmp& bmp, int depth);
+
+protected:
+    // Delegates Open, GetImage and Close to the format decoder it chose.
+    friend class PLAnyPicDecoder;
+
+    PLPicDecoder() = default;
+
+    // Reads the header and sets the picture information (this object's fields).
+    virtual void Open(PLDataSource& source) = 0;
+    // Decodes the pixels into `bmp`, already created with the picture information.
+    virtual void GetImage(PLBmp& bmp) = 0;
+    // Drops what Open kept; called after success and failure alike.
+    virtual void Close() {}
+
+    // Throws code `code` with the text "Decoder error: <message>\n".
+    [[noreturn]] static void RaiseError(int code, const std::string& message);
+};
