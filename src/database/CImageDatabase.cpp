@@ -1,0 +1,460 @@
+#include "database/CImageDatabase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "database/DatabaseLimit.h"
+#include "database/EntryAttributes.h"
+#include "database/ExchangeSort.h"
+#include "database/PictureAge.h"
+#include "database/SizeSum.h"
+#include "util/Exception.h"
+#include "util/Random.h"
+#include "util/XML2_Exception.h"
+#include "util/XML2_FileWriter.h"
+#include "util/XML2_Reader.h"
+
+namespace database {
+
+using util::xml::XML2_Element;
+
+namespace {
+
+constexpr const char* kRootName = "DATABASE";
+constexpr const char* kEntryName = "ENTRY";
+// Where a catalogue that cannot be parsed is kept, next to it.
+constexpr const char* kSetAsideSuffix = ".bad";
+
+// Set while a load recovers from a malformed catalogue; shared by all instances
+// and threads.
+std::atomic<bool> g_recovering {false};
+
+std::unique_ptr<XML2_Element> CloneElement(const XML2_Element& source)
+{
+    auto copy = std::make_unique<XML2_Element>(source.getName());
+    copy->setText(source.getText());
+    for (int a = 0; a < source.getAttributeCount(); ++a) {
+        const util::xml::XML2_Attribute* attribute = source.getAttributeAt(a);
+        copy->setAttribute(attribute->getName(), attribute->getValue());
+    }
+    // The reader bounds the depth of every tree, so recursion stays shallow.
+    for (int c = 0; c < source.getChildCount(); ++c)
+        copy->addChild(CloneElement(*source.getChild(c)));
+    return copy;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// The permissions a replaced catalogue keeps; a new one is readable by all, as a
+// file created the ordinary way would be under the usual umask.
+mode_t CatalogueMode(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    return 0644;
+}
+
+bool SyncFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+void ReportLoadFailure(const char* message)
+{
+    app::AppContext::ShowMessage(message, app::MessageIcon::None);
+    app::AppContext::RequestQuit(-1);
+}
+
+}
+
+CImageDatabase::CImageDatabase() = default;
+CImageDatabase::~CImageDatabase() = default;
+
+bool CImageDatabase::IsRecovering()
+{
+    return g_recovering;
+}
+
+bool CImageDatabase::Load(const std::string& path)
+{
+    m_root.reset();
+    m_fileNameUses.reset();
+    m_path = path;
+    m_folder = CImageFolder(CImageFolder::FolderOf(path));
+
+    if (!FileExists(path)) {
+        m_root = std::make_unique<XML2_Element>(kRootName);
+        g_recovering = false;
+        return true;
+    }
+    try {
+        m_root = util::xml::XML2_Reader().parseFile(path);
+    } catch (const util::XML2_Exception&) {
+        return RecoverFromMalformed(path);
+    } catch (const util::IOException&) {
+        // Unreadable for now (no permission, a folder of that name, a read
+        // error): hold no document, so that nothing is written over the file and
+        // no picture is taken for a stray one.
+    }
+    g_recovering = false;
+    return true;
+}
+
+bool CImageDatabase::RecoverFromMalformed(const std::string& path)
+{
+    if (g_recovering)
+        return false;
+    g_recovering = true;
+    // The damaged file is kept aside rather than deleted, so whatever it still
+    // holds can be looked at; it is no picture, so no clean-up ever removes it.
+    const bool setAside = std::rename(path.c_str(), (path + kSetAsideSuffix).c_str()) == 0
+                          || m_folder.DeleteFile(path);
+    if (!setAside)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // With the mark set this cannot recurse further: a file that is still
+    // malformed leaves the catalogue without a document.
+    Load(path);
+    g_recovering = false;
+    return true;
+}
+
+bool CImageDatabase::Save(const std::string& path)
+{
+    if (!m_root)
+        return false;
+    SortByTime();
+
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const bool prepared = fchmod(fd, CatalogueMode(path)) == 0;
+    close(fd);
+    const CImageFolder folder(CImageFolder::FolderOf(path));
+    if (!prepared) {
+        folder.DeleteFile(temporary);
+        return false;
+    }
+    try {
+        util::xml::XML2_FileWriter writer(temporary);
+        writer.writeDocument(*m_root);
+    } catch (const util::IOException&) {
+        folder.DeleteFile(temporary);
+        return false;
+    }
+    if (!SyncFile(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        folder.DeleteFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+int CImageDatabase::GetCount() const
+{
+    return m_root ? m_root->getChildCount() : 0;
+}
+
+XML2_Element* CImageDatabase::Entry(int i) const
+{
+    XML2_Element* entry = (m_root && i >= 0 && i < m_root->getChildCount()) ? m_root->getChild(i) : nullptr;
+    if (!entry)
+        throw std::invalid_argument("catalogue entry index out of range: " + std::to_string(i));
+    return entry;
+}
+
+bool CImageDatabase::AddEntry(const std::string& address, const std::string& picturePath,
+                              const XML2_Element& offered)
+{
+    if (!m_root)
+        return false;
+    auto entry = std::make_unique<XML2_Element>(kEntryName);
+    entry->setAttribute(kAddress, address);
+    entry->setAttribute(kPublished, ReadNumber(offered, kPublished, 0));
+    std::string description;
+    for (const XML2_Element* above = offered.getParent(); above; above = above->getParent()) {
+        if (const std::optional<std::string> text = above->findAttribute("txt")) {
+            description = *text;
+            break;
+        }
+    }
+    entry->setAttribute(kDescription, description);
+    struct stat info {};
+    const long size = stat(picturePath.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+    entry->setAttribute(kFileSize, size);
+    entry->setAttribute(kFilePath, picturePath);
+    m_root->addChild(std::move(entry));
+    if (m_fileNameUses)
+        ++(*m_fileNameUses)[CImageFolder::FileNameOf(picturePath)];
+    return true;
+}
+
+bool CImageDatabase::HasAddress(const std::string& address) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        const std::optional<std::string> value = m_root->getChild(i)->findAttribute(kAddress);
+        if (value && *value == address)
+            return true;
+    }
+    return false;
+}
+
+bool CImageDatabase::HasFile(const std::string& path) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        const std::optional<std::string> value = m_root->getChild(i)->findAttribute(kFilePath);
+        if (value && *value == path)
+            return true;
+    }
+    return false;
+}
+
+std::string CImageDatabase::GetDescription(int i) const
+{
+    const XML2_Element* entry = Entry(i);
+    try {
+        return entry->getAttribute(kDescription);
+    } catch (util::XML2_Exception& error) {
+        error.setElement(entry->getPath());
+        throw;
+    }
+}
+
+std::string CImageDatabase::GetExistingFile(int i) const
+{
+    if (GetCount() == 0)
+        return {};
+    const XML2_Element* entry = Entry(i);
+    try {
+        const std::string& path = entry->getAttribute(kFilePath);
+        return m_folder.HoldsPicture(path) ? path : std::string();
+    } catch (util::XML2_Exception& error) {
+        error.setElement(entry->getPath());
+        throw;
+    }
+}
+
+std::unordered_map<std::string, int>& CImageDatabase::FileNameUses()
+{
+    if (!m_fileNameUses) {
+        m_fileNameUses.emplace();
+        for (int i = 0; i < GetCount(); ++i) {
+            if (const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath))
+                ++(*m_fileNameUses)[CImageFolder::FileNameOf(*path)];
+        }
+    }
+    return *m_fileNameUses;
+}
+
+void CImageDatabase::RemoveChildAt(int i)
+{
+    if (m_fileNameUses) {
+        if (const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath)) {
+            const auto use = m_fileNameUses->find(CImageFolder::FileNameOf(*path));
+            if (use != m_fileNameUses->end() && --use->second == 0)
+                m_fileNameUses->erase(use);
+        }
+    }
+    m_root->removeChild(i);
+}
+
+bool CImageDatabase::RemoveEntry(int i)
+{
+    const std::optional<std::string> path = Entry(i)->findAttribute(kFilePath);
+    if (!path)
+        return false;
+    // A duplicate entry still needs the file. A path outside the image folder is
+    // refused by the folder itself.
+    const auto use = FileNameUses().find(CImageFolder::FileNameOf(*path));
+    const bool shared = use != FileNameUses().end() && use->second > 1;
+    if (!shared)
+        m_folder.DeletePicture(*path);
+    RemoveChildAt(i);
+    return true;
+}
+
+void CImageDatabase::DropMissingFiles()
+{
+    int i = 0;
+    while (i < GetCount()) {
+        const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath);
+        if (path && m_folder.HoldsPicture(*path))
+            ++i;
+        else
+            RemoveChildAt(i);
+    }
+}
+
+void CImageDatabase::RemoveStrayFiles()
+{
+    if (!m_root)
+        return;
+    // Compared by file name among the pictures the folder holds, so an entry that
+    // spells the folder differently (through a link, with "./") still keeps its file.
+    std::unordered_set<std::string> named;
+    for (int i = 0; i < GetCount(); ++i) {
+        const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath);
+        if (path && m_folder.HoldsPicture(*path))
+            named.insert(CImageFolder::FileNameOf(*path));
+    }
+    for (const std::string& file : m_folder.ListJpegFiles()) {
+        if (!named.count(CImageFolder::FileNameOf(file)))
+            m_folder.DeletePicture(file);
+    }
+}
+
+void CImageDatabase::SortByTime()
+{
+    const int count = GetCount();
+    if (count < 2)
+        return;
+    std::vector<long> keys(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys[static_cast<std::size_t>(i)] = ReadNumber(*m_root->getChild(i), kPublished, 0);
+    const std::vector<std::size_t> order = ExchangeSortOrder(keys);
+    bool unchanged = true;
+    for (std::size_t k = 0; k < order.size() && unchanged; ++k)
+        unchanged = order[k] == k;
+    if (unchanged)
+        return;
+
+    // The tree offers no way to move a child, so the root is rebuilt with copies
+    // of the entries in their new order.
+    auto sorted = std::make_unique<XML2_Element>(m_root->getName());
+    sorted->setText(m_root->getText());
+    for (int a = 0; a < m_root->getAttributeCount(); ++a) {
+        const util::xml::XML2_Attribute* attribute = m_root->getAttributeAt(a);
+        sorted->setAttribute(attribute->getName(), attribute->getValue());
+    }
+    for (const std::size_t original : order)
+        sorted->addChild(CloneElement(*m_root->getChild(static_cast<int>(original))));
+    m_root = std::move(sorted);
+}
+
+bool CImageDatabase::PruneByAge(long long days)
+{
+    // The ten oldest entries stay whatever their age.
+    constexpr int kAlwaysKept = 10;
+    const long long now = LocalNowSeconds();
+    bool removed = false;
+    int i = kAlwaysKept;
+    while (i < GetCount()) {
+        if (IsOlder(*m_root->getChild(i), days, now) && RemoveEntry(i))
+            removed = true;
+        else
+            ++i;
+    }
+    return removed;
+}
+
+bool CImageDatabase::PruneBySize(long long bytes)
+{
+    SizeSum sum;
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        sum.Add(ReadNumber(*m_root->getChild(i), kFileSize, -1));
+        if (!sum.Reaches(bytes))
+            continue;
+        bool removed = false;
+        for (int k = i; k >= 0; --k)
+            removed = RemoveEntry(k) || removed;
+        return removed;
+    }
+    return false;
+}
+
+bool CImageDatabase::PruneByCount(long long pictures)
+{
+    const long long count = GetCount();
+    if (pictures < 0 || count <= pictures)
+        return false;
+    bool removed = false;
+    for (long long k = count - pictures - 1; k >= 0; --k)
+        removed = RemoveEntry(static_cast<int>(k)) || removed;
+    return removed;
+}
+
+bool CImageDatabase::Prune()
+{
+    DropMissingFiles();
+    bool removed = false;
+    const DatabaseLimit limit = DatabaseLimit::FromSettings();
+    switch (limit.kind) {
+    case DatabaseLimit::Kind::None:
+        break;
+    case DatabaseLimit::Kind::Age:
+        removed = PruneByAge(limit.value);
+        break;
+    case DatabaseLimit::Kind::Size:
+        removed = PruneBySize(limit.value);
+        break;
+    case DatabaseLimit::Kind::Count:
+        removed = PruneByCount(limit.value);
+        break;
+    }
+    if (!m_path.empty())
+        Save(m_path);
+    return removed;
+}
+
+bool CImageDatabase::LoadAndPrune()
+{
+    if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckDatabaseRestricted))
+        return false;
+    CImageDatabase catalogue;
+    if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
+        ReportLoadFailure("Can not load database.");
+    return catalogue.Prune();
+}
+
+std::string CImageDatabase::PickRandomFile()
+{
+    CImageDatabase catalogue;
+    if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
+        ReportLoadFailure("Can not load database");
+    catalogue.Prune();
+    const int count = catalogue.GetCount();
+    if (count == 0)
+        return {};
+    const int index = util::Random::Next() % count;
+    const std::optional<std::string> path = catalogue.Entry(index)->findAttribute(kFilePath);
+    if (!path || !catalogue.m_folder.HoldsPicture(*path))
+        return {};
+    return *path;
+}
+
+void CImageDatabase::DeleteAll()
+{
+    CImageDatabase catalogue;
+    if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
+        ReportLoadFailure("Can not load database");
+    catalogue.Prune();
+    catalogue.RemoveStrayFiles();
+    while (catalogue.GetCount() > 0) {
+        if (!catalogue.RemoveEntry(0))
+            catalogue.RemoveChildAt(0);
+    }
+}
+
+}

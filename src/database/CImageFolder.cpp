@@ -1,0 +1,179 @@
+#include "database/CImageFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "util/Folders.h"
+
+namespace database {
+
+namespace {
+
+// The folder part and the name part of `path`, split at its last "/".
+struct SplitPath {
+    std::string folder;
+    std::string name;
+};
+
+SplitPath Split(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    if (slash == 0)
+        return {"/", path.substr(1)};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The path with every link, "." and ".." resolved; empty when it does not exist.
+std::string RealPath(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+bool IsRegularFileAt(int folderFd, const std::string& name)
+{
+    struct stat info {};
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return S_ISREG(info.st_mode);
+}
+
+bool IsCatalogueName(const std::string& name)
+{
+    // Also covers the temporary files a save writes before renaming them.
+    const std::string catalogue = app::AppContext::kCatalogueFileName;
+    return name.compare(0, catalogue.size(), catalogue) == 0;
+}
+
+// Owns a folder descriptor opened without following a final link.
+class FolderHandle {
+public:
+    explicit FolderHandle(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW))
+    {
+    }
+    ~FolderHandle()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}
+
+CImageFolder::CImageFolder(std::string folderPath)
+    : m_path(std::move(folderPath))
+{
+}
+
+std::string CImageFolder::GetCatalogueFilePath() const
+{
+    return m_path + "/" + app::AppContext::kCatalogueFileName;
+}
+
+std::string CImageFolder::FileNameOf(const std::string& path)
+{
+    return Split(path).name;
+}
+
+std::string CImageFolder::FolderOf(const std::string& path)
+{
+    return Split(path).folder;
+}
+
+std::string CImageFolder::RealFolder() const
+{
+    if (m_path.empty())
+        return {};
+    return RealPath(m_path);
+}
+
+bool CImageFolder::HoldsFile(const std::string& path) const
+{
+    if (path.empty())
+        return false;
+    const SplitPath parts = Split(path);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..")
+        return false;
+    if (parts.folder == m_path && !m_path.empty()) {
+        // The common case, spelled exactly like the folder: one lstat, which does
+        // not follow a final link.
+        struct stat info {};
+        return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+    const std::string realFolder = RealFolder();
+    if (realFolder.empty() || RealPath(parts.folder) != realFolder)
+        return false;
+    const FolderHandle folder(realFolder);
+    return folder.fd() >= 0 && IsRegularFileAt(folder.fd(), parts.name);
+}
+
+bool CImageFolder::HoldsPicture(const std::string& path) const
+{
+    return !IsCatalogueName(Split(path).name) && HoldsFile(path);
+}
+
+bool CImageFolder::DeletePicture(const std::string& path) const
+{
+    if (!HoldsPicture(path))
+        return false;
+    return DeleteFile(path);
+}
+
+bool CImageFolder::DeleteFile(const std::string& path) const
+{
+    if (!HoldsFile(path))
+        return false;
+    // Remove the name relative to the real folder itself, so a folder swapped for
+    // a link between the check and the removal cannot redirect it; unlinkat never
+    // follows a final link.
+    const FolderHandle folder(RealFolder());
+    const std::string name = Split(path).name;
+    if (folder.fd() < 0 || !IsRegularFileAt(folder.fd(), name))
+        return false;
+    return unlinkat(folder.fd(), name.c_str(), 0) == 0;
+}
+
+std::vector<std::string> CImageFolder::ListJpegFiles() const
+{
+    std::vector<std::string> files;
+    if (m_path.empty())
+        return files;
+    const FolderHandle folder(RealFolder());
+    if (folder.fd() < 0)
+        return files;
+    const int listFd = dup(folder.fd());
+    if (listFd < 0)
+        return files;
+    DIR* listing = fdopendir(listFd);
+    if (!listing) {
+        close(listFd);
+        return files;
+    }
+    while (const dirent* item = readdir(listing)) {
+        const std::string name = item->d_name;
+        if (!util::WildcardMatch("*.jpg", name) || !IsRegularFileAt(folder.fd(), name))
+            continue;
+        files.push_back(m_path + "/" + name);
+    }
+    closedir(listing);
+    return files;
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace database {
+
+// The image folder as the database sees it: the only place where it looks at,
+// lists or deletes files. Whatever a catalogue entry says, a path counts as a
+// picture of this folder only when it names a regular file (not a link, not a
+// folder) whose real parent folder is the real image folder, so "..", absolute
+// paths elsewhere and links never lead outside. The catalogue file itself is
+// never taken for a picture.
+class CImageFolder {
+public:
+    // `folderPath` may be empty: such a folder owns nothing.
+    explicit CImageFolder(std::string folderPath = {});
+
+    const std::string& GetPath() const { return m_path; }
+    // The catalogue file of this folder: the folder path followed by "/pic_info.xml".
+    std::string GetCatalogueFilePath() const;
+
+    // True when `path` names a regular file directly inside the folder.
+    bool HoldsFile(const std::string& path) const;
+    // True when `path` names a picture the database may show or delete: a file the
+    // folder holds that is not the catalogue file.
+    bool HoldsPicture(const std::string& path) const;
+    // Deletes `path` when HoldsPicture(path); true when the file is gone afterwards
+    // because of this call. Refuses everything else and then returns false.
+    bool DeletePicture(const std::string& path) const;
+    // The one place that removes a file: deletes `path` when HoldsFile(path), never
+    // following a link; true when this call removed it. Refuses everything else.
+    bool DeleteFile(const std::string& path) const;
+    // The folder path, "/" and the name of every regular file whose name ends in
+    // ".jpg" without regard to case, in no particular order. Links are not listed.
+    std::vector<std::string> ListJpegFiles() const;
+
+    // The part of `path` after its last "/" (all of it when there is none).
+    static std::string FileNameOf(const std::string& path);
+    // The part of `path` before its last "/"; "." when there is none, "/" for a
+    // file in the root folder.
+    static std::string FolderOf(const std::string& path);
+
+private:
+    std::string RealFolder() const;
+
+    std::string m_path;
+};
+
+}
