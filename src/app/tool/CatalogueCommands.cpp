@@ -1,0 +1,138 @@
+#include "app/tool/CatalogueCommands.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/IAppServices.h"
+#include "app/SettingsTable.h"
+#include "database/CImageDatabase.h"
+#include "util/Conversions.h"
+#include "util/Exception.h"
+#include "util/XML2_Exception.h"
+#include "util/XML2_Reader.h"
+
+namespace {
+
+constexpr const char* kSaverProfile = "zandoro-saver";
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zandoro-tool catalogue: %s\n", message.c_str());
+    return 2;
+}
+
+// Descriptions are ISO-8859-1 inside the program; the terminal wants UTF-8.
+std::string Utf8FromLatin1(const std::string& latin1)
+{
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string UtcText(long seconds)
+{
+    const std::time_t time = seconds;
+    std::tm utc {};
+    char text[64];
+    if (!gmtime_r(&time, &utc) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc) == 0)
+        return std::to_string(seconds);
+    return text;
+}
+
+std::string AttributeOr(const util::xml::XML2_Element& entry, const char* name)
+{
+    return entry.findAttribute(name).value_or(std::string());
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Records the quit request LoadAndPrune makes when the catalogue cannot be loaded.
+class ToolServices final : public app::IAppServices {
+public:
+    void ShowMessage(const std::string& text, app::MessageIcon) override { message = text; }
+    void RequestQuit(int) override { quitRequested = true; }
+
+    std::string message;
+    bool quitRequested = false;
+};
+
+int List(const std::string& folder)
+{
+    const std::string path = folder + "/" + app::AppContext::kCatalogueFileName;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return 0; // no catalogue yet: an empty one
+    std::unique_ptr<util::xml::XML2_Element> root;
+    try {
+        root = util::xml::XML2_Reader().parseFile(path);
+    } catch (const util::XML2_Exception& error) {
+        return Fail("catalogue is not well-formed: " + error.description());
+    } catch (const util::Exception& error) {
+        return Fail("catalogue cannot be read: " + error.description());
+    }
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        const util::xml::XML2_Element& entry = *root->getChild(i);
+        const std::optional<std::string> published = entry.findAttribute("ft");
+        std::printf("%s\t%s\t%s\t%s\n",
+                    published ? UtcText(util::ParseLong(*published)).c_str() : "",
+                    AttributeOr(entry, "f").c_str(), AttributeOr(entry, "n").c_str(),
+                    Utf8FromLatin1(AttributeOr(entry, "d")).c_str());
+    }
+    return 0;
+}
+
+int Prune(const std::string& folder)
+{
+    ToolServices services;
+    app::AppContext::SetServices(&services);
+    app::AppContext::SetDatabaseFolderPath(folder);
+    if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckDatabaseRestricted)) {
+        app::AppContext::SetServices(nullptr);
+        std::printf("database not restricted: nothing to do\n");
+        return 0;
+    }
+    const bool removed = database::CImageDatabase::LoadAndPrune();
+    app::AppContext::SetServices(nullptr);
+    if (services.quitRequested)
+        return Fail(services.message.empty() ? "cannot load the catalogue" : services.message);
+    std::printf("%s\n", removed ? "pictures removed" : "nothing removed");
+    return 0;
+}
+
+}
+
+int RunCatalogue(const std::vector<std::string>& args)
+{
+    if (args.empty() || (args[0] != "list" && args[0] != "prune"))
+        return Fail("usage: zandoro-tool catalogue list|prune [--folder DIR]");
+    app::CSettingsStore::SetProfileName(kSaverProfile);
+    std::string folder = app::CSettingsStore::ReadString(app::Settings::DatabaseFolderPath);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--folder" && i + 1 < args.size())
+            folder = args[++i];
+        else
+            return Fail("unknown argument: " + args[i]);
+    }
+    if (!IsFolder(folder))
+        return Fail("image folder not found: " + folder);
+    return args[0] == "list" ? List(folder) : Prune(folder);
+}
