@@ -1,5 +1,6 @@
 #include "image/C2PassScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -105,6 +106,13 @@ C2PassScale::Contributions C2PassScale::BuildContributions(const PLContribDef& k
             const double x = centre - (left + k);
             weights[k] = static_cast<int32_t>(factor * kernel.Filter(factor * x) * 256.0);
             total += weights[k];
+        }
+        if (total == 0) {
+            // Shrinking below about 1/164 truncates every weight to 0, which would
+            // make the picture black: take the source pixel nearest the centre.
+            const auto nearest = static_cast<int32_t>(std::lround(centre));
+            weights[std::clamp(nearest, left, right) - left] = 256;
+            total = 256;
         }
         if (total > 0) {
             int32_t sum = 0;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PLBmp;
+
+namespace imagetest {
+
+// A binary PPM (P6, maxval 255) as width, height and RGB bytes.
+struct Ppm {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Parses a P6 file; an empty result when it is not one.
+Ppm ParsePpm(const std::string& bytes);
+// The output of `djpeg -dct float -nosmooth -pnm` for the file (P6 or P5 as PGM,
+// returned as RGB); an empty result when djpeg is missing or fails.
+Ppm DjpegReference(const std::string& path);
+// The first pixel where the bitmap (32 bits) differs from the reference, as
+// "x,y: got r g b, want r g b", or "" when they agree. Sizes are compared too.
+std::string FirstDifference(const PLBmp& bmp, const Ppm& reference);
+// A file of the source tree's image test data.
+std::string ImageData(const std::string& relative);
+
+}

@@ -1,0 +1,279 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "ImageTestSupport.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLExif.h"
+#include "image/PLTextException.h"
+#include "image/PLWinBmp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string Data(const char* name)
+{
+    return testsupport::ReadFile(imagetest::ImageData(std::string("data/") + name));
+}
+
+struct Outcome {
+    int code = 0;
+    std::string text;
+};
+
+Outcome DecodeBytes(const std::string& bytes, PLBmp& bmp, int depth = 32)
+{
+    Outcome outcome;
+    try {
+        PLAnyPicDecoder().DecodeFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bmp, depth);
+    } catch (const PLTextException& e) {
+        outcome.code = e.GetCode();
+        outcome.text = e.GetText();
+    }
+    return outcome;
+}
+
+TEST(JpegDecoder, PixelsEqualDjpegFloatWithoutSmoothing)
+{
+    for (const char* name : {"colour.jpg", "grey.jpg", "progressive.jpg", "restart444.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = imagetest::ImageData(std::string("data/") + name);
+        const imagetest::Ppm reference = imagetest::DjpegReference(path);
+        ASSERT_GT(reference.width, 0) << "djpeg (libjpeg-turbo-progs) is needed";
+        PLWinBmp bmp;
+        PLAnyPicDecoder().DecodeFromFile(path, bmp, 32);
+        EXPECT_EQ(bmp.GetBitsPerPixel(), 32);
+        EXPECT_FALSE(bmp.HasAlpha());
+        EXPECT_FALSE(bmp.IsGreyscale());
+        EXPECT_EQ(imagetest::FirstDifference(bmp, reference), "");
+    }
+}
+
+TEST(JpegDecoder, GreyscaleGoesThroughTheGreyRamp)
+{
+    const std::string bytes = Data("grey.jpg");
+    PLAnyBmp grey;
+    ASSERT_EQ(DecodeBytes(bytes, grey, 0).code, 0);
+    EXPECT_EQ(grey.GetBitsPerPixel(), 8);
+    EXPECT_TRUE(grey.IsGreyscale());
+    EXPECT_EQ(grey.GetPalette()[77], (PLPixel32{77, 77, 77, 255}));
+
+    PLAnyBmp deep;
+    ASSERT_EQ(DecodeBytes(bytes, deep, 32).code, 0);
+    EXPECT_FALSE(deep.IsGreyscale());
+    for (int y = 0; y < deep.GetHeight(); ++y)
+        for (int x = 0; x < deep.GetWidth(); ++x) {
+            const uint8_t v = grey.GetRows()[y][x];
+            const uint8_t* p = deep.GetRows()[y] + 4 * x;
+            ASSERT_TRUE(p[0] == v && p[1] == v && p[2] == v && p[3] == 255) << x << "," << y;
+        }
+}
+
+TEST(JpegDecoder, JfifDensityGivesTheResolution)
+{
+    struct Case {
+        uint8_t unit;
+        uint16_t x, y;
+        PLPoint expected;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {0, 0}},       // 1 × 1: not stated
+        {1, 300, 1, {0, 0}},     // either density 1
+        {1, 72, 96, {72, 96}},   // dots per inch
+        {2, 28, 28, {71, 71}},   // dots per centimetre × 2.54, truncated
+        {0, 2, 3, {2, 3}},       // aspect ratio only: taken as it stands
+    };
+    const std::string original = Data("colour.jpg");
+    ASSERT_EQ(original.substr(6, 5), std::string("JFIF\0", 5));
+    for (const Case& c : cases) {
+        std::string bytes = original;
+        bytes[13] = static_cast<char>(c.unit);
+        bytes[14] = static_cast<char>(c.x >> 8);
+        bytes[15] = static_cast<char>(c.x & 0xFF);
+        bytes[16] = static_cast<char>(c.y >> 8);
+        bytes[17] = static_cast<char>(c.y & 0xFF);
+        PLAnyBmp bmp;
+        ASSERT_EQ(DecodeBytes(bytes, bmp).code, 0);
+        EXPECT_EQ(bmp.GetResolution(), c.expected) << int(c.unit) << " " << c.x << " " << c.y;
+    }
+}
+
+TEST(JpegDecoder, TruncatedFilesDecodeWithoutError)
+{
+    const std::string bytes = Data("colour.jpg");
+    for (std::size_t keep : {bytes.size() / 2, bytes.size() - 2, std::size_t{700}}) {
+        PLAnyBmp bmp;
+        const Outcome outcome = DecodeBytes(bytes.substr(0, keep), bmp);
+        EXPECT_EQ(outcome.code, 0) << keep << ": " << outcome.text;
+        EXPECT_EQ(bmp.GetWidth(), 97);
+    }
+    const std::string progressive = Data("progressive.jpg");
+    PLAnyBmp bmp;
+    EXPECT_EQ(DecodeBytes(progressive.substr(0, progressive.size() / 2), bmp).code, 0);
+}
+
+TEST(JpegDecoder, LibjpegErrorsBecomeCodeSix)
+{
+    // The header ends before the frame: libjpeg's own message, in the decoder frame.
+    PLAnyBmp bmp;
+    const Outcome outcome = DecodeBytes(std::string("\xFF\xD8\xFF\xD9", 4), bmp);
+    EXPECT_EQ(outcome.code, PL_ERR_FORMAT);
+    EXPECT_EQ(outcome.text.rfind("Decoder error: ", 0), 0u) << outcome.text;
+    ASSERT_GE(outcome.text.size(), 2u);
+    EXPECT_EQ(outcome.text.substr(outcome.text.size() - 2), "\n\n");
+
+    // A corrupt frame header (zero width) in a real file.
+    std::string bytes = Data("colour.jpg");
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 7] = 0;
+    bytes[sof + 8] = 0;
+    EXPECT_EQ(DecodeBytes(bytes, bmp).code, PL_ERR_FORMAT);
+    // The decoder is still usable after an error.
+    EXPECT_EQ(DecodeBytes(Data("colour.jpg"), bmp).code, 0);
+}
+
+TEST(JpegDecoder, HugeDimensionsAreRefusedBeforeAllocating)
+{
+    std::string bytes = Data("colour.jpg");
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    // 60000 × 60000 pixels.
+    bytes[sof + 5] = static_cast<char>(0xEA);
+    bytes[sof + 6] = 0x60;
+    bytes[sof + 7] = static_cast<char>(0xEA);
+    bytes[sof + 8] = 0x60;
+    PLAnyBmp bmp;
+    const Outcome outcome = DecodeBytes(bytes, bmp);
+    EXPECT_EQ(outcome.code, PL_ERR_NO_MEMORY);
+    EXPECT_EQ(outcome.text, "Out of memory creating bitmap.");
+}
+
+TEST(JpegDecoder, RequestedDepthBelowThePicturesIsRefused)
+{
+    PLAnyBmp bmp;
+    const Outcome outcome = DecodeBytes(Data("colour.jpg"), bmp, 8);
+    EXPECT_EQ(outcome.code, PL_ERR_FORMAT);
+    EXPECT_EQ(outcome.text, "Image bit depth doesn't match request.");
+}
+
+std::string ExifBlock(uint16_t orientation, bool bigEndian)
+{
+    auto u16 = [bigEndian](uint16_t v) {
+        return bigEndian ? std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}
+                         : std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    auto u32 = [&](uint32_t v) {
+        return bigEndian ? u16(static_cast<uint16_t>(v >> 16)) + u16(static_cast<uint16_t>(v))
+                         : u16(static_cast<uint16_t>(v)) + u16(static_cast<uint16_t>(v >> 16));
+    };
+    std::string tiff = (bigEndian ? "MM" : "II") + u16(42) + u32(8) + u16(2);
+    tiff += u16(0x010F) + u16(2) + u32(4) + u32(0);          // Make
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);
+    return std::string("Exif\0\0", 6) + tiff + u32(0);
+}
+
+TEST(JpegDecoder, ExifOrientationIsReadWithinBounds)
+{
+    for (bool bigEndian : {false, true}) {
+        const std::string block = ExifBlock(6, bigEndian);
+        EXPECT_EQ(PLReadExifOrientation(reinterpret_cast<const uint8_t*>(block.data()), block.size()), 6);
+        // Every truncation is safe (the copy has exactly that many bytes).
+        for (std::size_t n = 0; n < block.size(); ++n) {
+            std::unique_ptr<uint8_t[]> copy(new uint8_t[n + 1]);
+            std::memcpy(copy.get(), block.data(), n);
+            const int value = PLReadExifOrientation(copy.get(), n);
+            EXPECT_TRUE(value == 0 || value == 6);
+        }
+    }
+    // An IFD offset far outside the block.
+    std::string hostile = ExifBlock(6, false);
+    hostile[6 + 4] = '\xFF';
+    hostile[6 + 7] = '\x7F';
+    EXPECT_EQ(PLReadExifOrientation(reinterpret_cast<const uint8_t*>(hostile.data()), hostile.size()), 0);
+
+    // In a file: an APP1 marker right after the start of image.
+    const std::string block = ExifBlock(3, false);
+    const auto length = static_cast<uint16_t>(block.size() + 2);
+    std::string bytes = Data("colour.jpg");
+    bytes.insert(2, std::string{'\xFF', '\xE1', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} + block);
+    PLAnyBmp bmp;
+    EXPECT_EQ(DecodeBytes(bytes, bmp).code, 0);
+}
+
+TEST(Recognition, FormatsAndTheirCodes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PLFileType type;
+        int code;
+    };
+    std::string pict(600, '\0');
+    pict.replace(522, 4, "\x00\x11\x02\xFF", 4);
+    std::string targa(20, '\0');
+    targa[2] = 2;
+    targa[16] = 24;
+    const Case cases[] = {
+        {"png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(40, 'x'), PLFileType::Png, PL_ERR_NOT_COMPILED},
+        {"gif", "GIF89a" + std::string(40, 'x'), PLFileType::Gif, PL_ERR_NOT_COMPILED},
+        {"tiff", std::string("II*\0", 4) + std::string(40, 'x'), PLFileType::Tiff, PL_ERR_NOT_COMPILED},
+        {"targa", targa, PLFileType::Targa, PL_ERR_NOT_COMPILED},
+        {"pict", pict, PLFileType::Pict, PL_ERR_NOT_COMPILED},
+        {"pgm", "P5 3 3 255\n" + std::string(9, 'x'), PLFileType::Pgm, PL_ERR_NOT_COMPILED},
+        {"psd", "8BPS" + std::string(40, 'x'), PLFileType::Psd, PL_ERR_NOT_COMPILED},
+        {"text", "Hello, this is only text.\n", PLFileType::Unknown, PL_ERR_UNKNOWN_FILE_TYPE},
+        {"empty", "", PLFileType::Unknown, PL_ERR_UNKNOWN_FILE_TYPE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PLAnyPicDecoder::DetermineFileType(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+                  c.type)
+            << c.name;
+        PLAnyBmp bmp;
+        const Outcome outcome = DecodeBytes(c.bytes, bmp);
+        EXPECT_EQ(outcome.code, c.code) << c.name;
+    }
+    PLAnyBmp bmp;
+    EXPECT_EQ(DecodeBytes("Hello, text", bmp).text, "Decoder error: Unknown file type.\n");
+    EXPECT_EQ(DecodeBytes("GIF89a", bmp).text, "Decoder error: Library not compiled for this file type.\n");
+}
+
+TEST(Sources, FilesAndResources)
+{
+    PLAnyPicDecoder decoder;
+    PLAnyBmp bmp;
+    const std::string missing = testsupport::TestRoot() + "/missing.jpg";
+    try {
+        decoder.DecodeFromFile(missing, bmp, 32);
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_PATH_NOT_FOUND);
+        EXPECT_EQ(e.GetText(), "Decoder error: Opening " + missing + " failed\n");
+    }
+    try {
+        decoder.DecodeFromFile(testsupport::TestRoot(), bmp, 32);
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_OPEN_FAILED);
+    }
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("empty.jpg"), "");
+    EXPECT_THROW(decoder.DecodeFromFile(dir.file("empty.jpg"), bmp, 32), PLTextException);
+
+    // Resource 900 is the test picture compiled into the program.
+    decoder.DecodeFromResource(900, bmp, 32);
+    PLAnyBmp fromFile;
+    decoder.DecodeFromFile(imagetest::ImageData("data/colour.jpg"), fromFile, 32);
+    ASSERT_EQ(bmp.GetWidth(), fromFile.GetWidth());
+    EXPECT_EQ(std::memcmp(bmp.GetRows()[10], fromFile.GetRows()[10], fromFile.GetRowBytes()), 0);
+    try {
+        decoder.DecodeFromResource(31999, bmp, 32);
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_OPEN_FAILED);
+        EXPECT_EQ(e.GetText(), "Decoder error: Opening resource 31999 failed\n");
+    }
+}
+
+}
