@@ -4,17 +4,23 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
+#include <QVariant>
+
+#include "util/Folders.h"
 
 namespace app {
 
 namespace {
 
 constexpr const char* kRegistryKey = "Velmora";
-constexpr const char* kDefaultProfile = "zandoro-saver";
+constexpr const char* kFallbackProfile = "zandoro-saver";
 
 std::string& ProfileName()
 {
-    static std::string name = kDefaultProfile;
+    static std::string name = [] {
+        std::string fromProgram = CSettingsStore::ProfileNameOf(util::GetLongModuleFilePath());
+        return fromProgram.empty() ? std::string(kFallbackProfile) : fromProgram;
+    }();
     return name;
 }
 
@@ -23,24 +29,43 @@ QString KeyPath(const std::string& section, const std::string& key)
     return QString::fromLatin1(section) + u'/' + QString::fromLatin1(key);
 }
 
-// Byte strings go through the file-name codec, so a path with UTF-8 bytes is
-// stored readable and comes back with the same bytes; ASCII is unchanged.
-QString ToStored(const std::string& bytes)
+// A text that is valid UTF-8 (all ASCII texts, file paths of a UTF-8 system) is
+// stored as readable text. Any other bytes (Latin-1 text, a path in another
+// encoding) are stored as a byte array, so every byte string comes back unchanged.
+QVariant ToStored(const std::string& bytes)
 {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    const QString text = QString::fromUtf8(raw);
+    if (text.toUtf8() == raw)
+        return text;
+    return raw;
 }
 
-std::string FromStored(const QString& text)
+std::string FromStored(const QVariant& value)
 {
-    return QFile::encodeName(text).toStdString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().toStdString();
+    return value.toString().toUtf8().toStdString();
 }
 
+}
+
+std::string CSettingsStore::ProfileNameOf(const std::string& programPath)
+{
+    std::string name = programPath.substr(programPath.rfind('/') + 1);
+    const std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
 }
 
 void CSettingsStore::SetProfileName(const std::string& profileName)
 {
-    if (!profileName.empty())
-        ProfileName() = profileName;
+    // The name becomes a file name: it must not lead out of the maker's folder.
+    if (profileName.empty() || profileName.find('/') != std::string::npos || profileName == "." ||
+        profileName == "..")
+        return;
+    ProfileName() = profileName;
 }
 
 std::string CSettingsStore::GetProfileName()
@@ -56,15 +81,17 @@ std::string CSettingsStore::GetRegistryKey()
 std::string CSettingsStore::GetSettingsFilePath()
 {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return FromStored(configHome + u'/' + QLatin1String(kRegistryKey) + u'/' +
-                      ToStored(ProfileName()) + QLatin1String(".conf"));
+    const QString file = configHome + u'/' + QLatin1String(kRegistryKey) + u'/' +
+                         QFile::decodeName(QByteArray::fromStdString(ProfileName())) + QLatin1String(".conf");
+    return QFile::encodeName(file).toStdString();
 }
 
 namespace {
 
 QSettings OpenSettings()
 {
-    return QSettings(QString::fromStdString(CSettingsStore::GetSettingsFilePath()), QSettings::IniFormat);
+    return QSettings(QFile::decodeName(QByteArray::fromStdString(CSettingsStore::GetSettingsFilePath())),
+                     QSettings::IniFormat);
 }
 
 }
@@ -86,7 +113,7 @@ std::string CSettingsStore::GetProfileString(const std::string& section, const s
     // A value written as a list (by hand: a=1,2) is not a text.
     if (!value.isValid() || value.typeId() == QMetaType::QStringList)
         return defaultValue;
-    return FromStored(value.toString());
+    return FromStored(value);
 }
 
 bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& key, int value)

@@ -10,13 +10,18 @@ namespace app {
 // $XDG_CONFIG_HOME/Velmora/<profile>.conf. Every operation opens the file, reads
 // or writes one value and drops it again, so other processes see a change at once.
 // A missing, unreadable or non-numeric value yields the default; a file of garbage
-// never fails. Texts are 8-bit: bytes as the core holds them (file paths keep
-// their file-system bytes).
+// never fails. Texts are 8-bit: bytes as the core holds them, stored so that every
+// byte string (Latin-1 text, a file path's file-system bytes) reads back unchanged.
 class CSettingsStore {
 public:
-    // The settings' second key level; start-up sets it to the program file's base
-    // name, so copies of the program under other names keep separate settings.
+    // The settings' second key level: the program file's base name, so copies of
+    // the program under other names keep separate settings. Until start-up sets it,
+    // it is taken from the running program file. An empty name, or one that is not
+    // a plain file name, is ignored.
     static void SetProfileName(const std::string& profileName);
+    // The base name of `programPath` without its extension ("/usr/bin/zandoro-saver"
+    // gives "zandoro-saver", "ZandoroPV.scr" gives "ZandoroPV").
+    static std::string ProfileNameOf(const std::string& programPath);
     static std::string GetProfileName();
     // The maker's key, the first level: "Velmora".
     static std::string GetRegistryKey();

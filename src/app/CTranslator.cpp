@@ -25,6 +25,25 @@ constexpr LanguageRow kLanguageClasses[] = {
 constexpr int kEnglish = 2;
 constexpr int kGerman = 1;
 
+// The user's interface language as the desktop sets it: the first entry of
+// LANGUAGE, else LC_ALL, LC_MESSAGES, LANG (the order QLocale::system() uses). Read
+// from the environment each time, since QLocale caches the system locale for the
+// life of the process.
+QString UserLanguageName()
+{
+    const QString languages = qEnvironmentVariable("LANGUAGE");
+    const QString first = languages.section(u':', 0, 0).trimmed();
+    if (!first.isEmpty())
+        return first;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    const QStringList system = QLocale::system().uiLanguages();
+    return system.isEmpty() ? QString() : system.first();
+}
+
 }
 
 CTranslator& CTranslator::Global()
@@ -35,10 +54,9 @@ CTranslator& CTranslator::Global()
 
 int CTranslator::GetLanguageClass()
 {
-    const QStringList languages = QLocale::system().uiLanguages();
-    if (languages.isEmpty())
-        return kEnglish;
-    const QString primary = languages.first().section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+    // "de_AT.UTF-8@euro" and "de-AT" both name the language "de".
+    const QString primary = UserLanguageName().section(u'.', 0, 0).section(u'@', 0, 0)
+                                .section(u'-', 0, 0).section(u'_', 0, 0).toLower();
     for (const LanguageRow& row : kLanguageClasses) {
         if (primary == QLatin1String(row.code))
             return row.languageClass;

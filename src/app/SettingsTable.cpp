@@ -1,5 +1,9 @@
 #include "app/SettingsTable.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "app/AppContext.h"
 #include "app/CTranslator.h"
 
@@ -36,11 +40,15 @@ constexpr SettingDef Text(const char* section, const char* key, const char* def)
     return {section, key, SettingKind::Text, 0, def, kNoMin, kNoMax};
 }
 
+// The returned text must stay valid however often the default is asked for, from
+// any thread: every distinct path is kept once for the life of the program (it
+// changes only when the user's data folder does).
 const char* DefaultImageFolder()
 {
-    static thread_local std::string path;
-    path = AppContext::DefaultDatabaseFolderPath();
-    return path.c_str();
+    static std::mutex mutex;
+    static std::set<std::string> paths;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return paths.insert(AppContext::DefaultDatabaseFolderPath()).first->c_str();
 }
 
 int DefaultLanguage()

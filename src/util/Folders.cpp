@@ -117,11 +117,11 @@ bool FileExists(const std::string& path)
     if (!HasWildcard(path))
         return stat(path.c_str(), &info) == 0;
 
-    std::string::size_type slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (folder.empty())
-        folder = "/";
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
     if (HasWildcard(folder))
         return false;
     DIR* dir = opendir(folder.c_str());

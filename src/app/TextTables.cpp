@@ -1,0 +1,174 @@
+// This file is UTF-8 so that the German twins read naturally here; they are turned
+// into the core's ISO-8859-1 bytes as they are registered.
+#include "app/TextTables.h"
+
+#include "util/Latin1.h"
+
+namespace app {
+
+namespace {
+
+struct TextPair {
+    const char* english;
+    const char* germanTwin; // UTF-8 here, every character within ISO-8859-1
+};
+
+template <std::size_t N>
+void RegisterAll(CTranslator& translator, const TextPair (&pairs)[N])
+{
+    for (const TextPair& pair : pairs)
+        translator.RegisterText(pair.english, util::Latin1FromUtf8(pair.germanTwin));
+}
+
+constexpr TextPair kDialogTexts[] = {
+    // Control labels and help texts, in the order the dialogs register them.
+    {"&Close", "&Schließen@"},
+    {"&About...", "&Info über...@"},
+    {"&Download images...", "&Bilder herunterladen...@"},
+    {"S&et as wallpaper", "&Desktopmotiv setzen@"},
+    {"&Settings...", "&Einstellungen...@"},
+    {"&Preview", "&Vorschau@"},
+    {"Concept, Programming && Artwork:", "Konzept, Programmierung && Graphik:@"},
+    {"Editorial office:", "Redaktion:@"},
+    {"Formula 1 info on the net:", "Formel-1-Infos im Netz:@"},
+    {"Settings...", "Einstellungen...@"},
+    {"Common", "Allgemein@"},
+    {"Newsflash", "Nachrichten / Wetter@"},
+    {"Images", "Bilder@"},
+    {"Wallpaper", "Hintergundbild@"},
+    {"Show every image", "Zeige jedes Foto@"},
+    {"Seconds", "Sekunden@"},
+    {"Show images in random order", "Zeige Bilder in Zufallsreihenfolge@"},
+    {"Show image description", "Bildbeschreibung@"},
+    {"Do not play any sounds", "Keine Klänge abspielen@"},
+    {"Do not connect to the internet if I am offline", "Keine Internetverbindung aufbauen falls ich offline bin@"},
+    {"Tick this option if you do not want to be bothered with sound.",
+     "Aktivieren sie diese Option, falls sie keinen Sound wünschen.@"},
+    {"Sets the duration an image will be displayed.", "Setzt die Anzeigedauer der Bilder in Sekunden.@"},
+    {"Show images in random order.", "Bilder werden in einer zufälligen Reihenfolge angezeigt.@"},
+    {"Show an image description in the right bottom corner of the current image.",
+     "Blendet eine Bildbeschreibung am unteren rechten Rand der Bilder ein.@"},
+    {"Do not show any newsflash", "Nachrichteneinblendungen nicht anzeigen@"},
+    {"Do not show any news on the bottom of the screen saver.",
+     "Unterdrückt die Anzeige der Ticker und Wettereinblendungen am unteren rechten Rand des Bildschirms.@"},
+    {"Adjust the frequency newsflash will be updated.",
+     "Geben sie hier die Aktualisierungshäufigkeit der Nachrichten an.@"},
+    {"Updated occurs every", "Aktualisierung erfolgt alle@"},
+    {"Images ", "Bilddaten @"},
+    {"Database ", "Datenbank @"},
+    {"Do not download images automatic", "Bilder nicht automatisch herunterladen@"},
+    {"Days", "Tage@"},
+    {"Restrict database", "Datenbank einschränken@"},
+    {"Delete completely", "Vollständig löschen@"},
+    {"Do not store more than", "Datenbank nicht mehr als@"},
+    {"Images not older than", "Bilder nicht älter als@"},
+    {"Database not bigger than", "Datenbank nicht größer als@"},
+    {"Activates or deactivates the automatic update of images over the internet.",
+     "Schaltet die automatische Aktualisierung der Bilder ein bzw. aus.@"},
+    {"How often do you want the images to be updated?", "Aktualisiert die Bilder entsprechend der eingestellten Tage.@"},
+    {"Restricts the image database. Without this setting, older images will NOT be deleted !",
+     "Schränkt die Bilddatenbank ein. Ohne Einschränkung werden alte Bilddaten nicht gelöscht !@"},
+    {"Restricts the maximum amount of images in your database.",
+     "Schränkt die maximale Anzahl der Bilder in der Datenbank ein.@"},
+    {"Images that are older than the given amount of days will be deleted form the database. Note: Ten images will "
+     "always remain!",
+     "Bilder die älter sind als die hier angegebene Anzahl von Tagen, werden automatisch aus der Datenbank gelöscht. "
+     "Es bleiben jedoch mindestens 10 Bilder in der Datenbank.@"},
+    {"Restricts the size of the database. In case the database gets too big, the older images will be deleted first.",
+     "Beschränkt die Größe der Datenbank. Wird die Datenbank zu groß, werden die ältesten Bilder zuerst gelöscht.@"},
+    {"Stretch images if needed", "Bilder vergrößern falls nötig@"},
+    {"Stretch only up to 20%", "Vergrößere Bilder bis zu 20%@"},
+    {"Options for Wallpapers: ", "Anzeigeoptionen für Hintergrundbilder: @"},
+    {"Stretch", "Gestreckt@"},
+    {"Tile", "Nebeneinander@"},
+    {"Center", "Zentriert@"},
+    {"Change wallpaper automatic", "Desktopmotiv automatisch ändern@"},
+    {"every", "alle@"},
+    {"Wallpaper will fit onto the whole desktop.",
+     "Durch Gestreckt wird das Bild so gestreckt, dass es den gesamten Bildschirm ausfüllt.@"},
+    {"Wallpaper will remain in the original size. Several copies will be put next to each other if needed.",
+     "Durch Nebeneinander werden mehrere Kopien über den gesamten Bildschirm nebeneinander platziert.@"},
+    {"Wallpaper will remain in the original size and will be centred in the middle of the desktop.",
+     "Durch Zentriert wird das Bild in der Mitte des Bildschirmes angezeigt.@"},
+    {"The wallpaper will be changed automatic when the screen saver starts.",
+     "Wechselt das F1ZandoroPV Hintergrundbild automatisch, falls der Schoner startet.@"},
+    {"Search folder...", "Ordner suchen...@"},
+    {"&Browse...", "&Durchsuchen...@"},
+    {"&Cancel", "&Abbrechen@"},
+    {"&Create", "&Erstellen@"},
+    // The page titles as the settings sheet shows them: these replace the first
+    // twins of the same keys above.
+    {"Newsflash", "Nachrichteneinblendungen@"},
+    {"Wallpaper", "Desktopmotiv@"},
+    // Messages of the dialogs.
+    {"Loading image %d of %d", "Verarbeite Bild %d von %d@"},
+    {"Contacting server to download images...", "Kontaktiere Server zum Bilder-Download...@"},
+    {"Error while updating images!", "Fehler beim Bilderupdate!@"},
+    {"Terminating download...", "Beende Download...@"},
+    {"Screensaver preview cannot be launched.", "Kann Bildschirmschonervorschau nicht starten.@"},
+    {"Error while trying to set new wallpaper.", "Fehler beim setzen des neuen Wallpapers!@"},
+    {"About %s...", "Info über %s...@"},
+    {"This Screensaver needs a folder where it can store images.\nThis folder does currently not exist. Do you want "
+     "to create it automatic?",
+     "Dieser Bildschirmschoner benötigt einen Ordner in dem Bilder gespeichert werden können.\nDer unten angegebene "
+     "Ordner existiert nicht, soll er automatisch erstellt werden?@"},
+    {"Attention!\n\nThis screen saver is downloading images and news form the internet.\n\nIf you have set your "
+     "internet connection options to [Autodeal] and you do NOT which that this application is make an internet "
+     "connection; you should tick this box.\n\nDo you want to keep your setting?",
+     "Achtung!\n\nDieser Bildschirmschoner lädt aktuelle Bilder und Nachrichten aus dem Internet.\n\nNur falls ihre "
+     "Internetverbindung unter Windows auf [Autodeal] eingestellt ist und sie dennoch NICHT möchten, dass der "
+     "Schoner eine Internetverbindung aufbaut, sollten sie diese Einstellung auswählen.\n\nWollen sie ihre Auswahl "
+     "dennoch beibehalten?@"},
+};
+
+constexpr TextPair kStartupTexts[] = {
+    {"You have to specify a folder where the saver can save images!\n\nThis Program will now terminate.",
+     "Sie müssen einen Ordner angeben in dem der Bildschirmschoner Bilder speichern kann !\n\nDas Programm wird "
+     "jetzt beendet.@"},
+    {"This screensaver needs a minimum resolution of 800 x 600 pixels.",
+     "Dieser Bildschirmschoner benötigt eine minimale Auflösung von 800 x 600 Pixel.@"},
+};
+
+constexpr TextPair kPainterTexts[] = {
+    {"Feels like: ", "Fühltemperatur: @"},
+    {"Humidity: ", "Feuchtigkeit: @"},
+    {"Pressure: ", "Druck: @"},
+    {"Visibility: ", "Sicht: @"},
+    {"Windspeed: ", "Windgeschwindigkeit: @"},
+    {"F1-Button = read this news online", "F1-Taste = diese News online lesen@"},
+    {"F2-Button = set current images as wallpaper", "F2-Taste = Aktuelles Bild als Hintergrundbild setzen@"},
+};
+
+constexpr TextPair kUpdateTexts[] = {
+    {"Processing INI-File", "Verarbeite INI-Datei@"},
+    {"Cannot parse INI-file !", "Kann INI-Datei nicht parsen !@"},
+    {"Loading image %d of %d", "Verarbeite Bild %d von %d@"},
+    {"Did not find any new images", "Keine neuen Bilder gefunden@"},
+    {"Cannot load database", "Kann Datenbank nicht laden@"},
+    {"Error while setting new wallpaper!", "Fehler beim setzen des neuen Wallpapers!@"},
+    {"Download successfully finished", "Download erfolgreich beendet@"},
+};
+
+}
+
+void RegisterDialogTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kDialogTexts);
+}
+
+void RegisterStartupTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kStartupTexts);
+}
+
+void RegisterPainterTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kPainterTexts);
+}
+
+void RegisterUpdateTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kUpdateTexts);
+}
+
+}
