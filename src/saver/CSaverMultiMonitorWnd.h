@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QScreen;
+
+namespace saver {
+
+class CSaverWnd;
+
+// A blank black window over one of the other screens while the saver runs. It
+// has no rules of its own: mouse, key and activation input goes to the saver
+// window, so input on any screen ends the saver. Owned by the saver window.
+class CSaverMultiMonitorWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    CSaverMultiMonitorWnd(CSaverWnd& owner, QScreen* screen);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    CSaverWnd& m_owner;
+    bool m_wasActive = false;
+};
+
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QPoint>
+
+#include "saver/CSlideshowWnd.h"
+
+namespace saver {
+
+class CSaverMultiMonitorWnd;
+
+// The full-screen saver: a slideshow view over the primary screen, kept on top,
+// with a blank cursor, blank windows over the other screens, and the rules that
+// end it: the first mouse position is stored and any later different one ends
+// it, as do mouse buttons, keys other than F1 and F2, system keys and the loss of
+// activation. Every trigger posts one close request; several triggers in a row
+// end the saver once.
+//
+// The window owns itself: a close request destroys it, which destroys the blank
+// windows, ends the application's event loop with code 0, stores the picture
+// index and prunes the catalogue. Hold it through a QPointer.
+class CSaverWnd : public CSlideshowWnd {
+    Q_OBJECT
+
+public:
+    // Saver timers by id (the view's own ids are passed on to it).
+    enum SaverTimerId {
+        kTimerOnlineStart = 1,
+        kTimerStartUpdate = 3,
+        kTimerWatchUpdate = 4,
+        kTimerReloadCatalogue = 11,
+    };
+    static constexpr int kOnlineStartMs = 800;
+    static constexpr int kStartUpdateMs = 1000;
+    static constexpr int kReloadCatalogueMs = 60000;
+
+    // Creates the saver window over the primary screen and a blank window over
+    // every other screen, shows them, starts the online start timer and returns
+    // the window; nullptr when there is no screen. Needs a QApplication.
+    static CSaverWnd* CreateSaverWindow();
+
+    CSaverWnd();
+    ~CSaverWnd() override;
+
+    // Posts the close request unless one is pending already.
+    void PostClose();
+    bool ClosePosted() const { return m_closePosted; }
+
+    // The input rules; the blank windows pass their input here.
+    void OnMouseMove(QPoint pos);
+    void OnMouseButton();
+    void OnKey(int key, Qt::KeyboardModifiers modifiers);
+    void OnDeactivate();
+
+    void OnTimer(int id) override;
+
+    // One blank window per screen other than the primary one.
+    void CreateBlankWindows();
+    std::size_t BlankWindowCount() const { return m_blankWindows.size(); }
+    const CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
+
+    QPoint StoredMousePosition() const { return m_lastMouse; }
+
+protected:
+    void OnDestroy() override;
+
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnClose();
+    void OnlineStart();
+    void StartTicker();
+    void StartPictureUpdateIfDue();
+    void RunAutomaticWallpaper();
+    bool IsPictureUpdateBusy() const;
+    void OpenCurrentNews();
+    void SetCurrentPictureAsWallpaper();
+
+    QPoint m_lastMouse{-1, -1};
+    bool m_mouseSeen = false;
+    bool m_closePosted = false;
+    bool m_wasActive = false;
+    bool m_saverDestroyed = false;
+    std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
+};
+
+}

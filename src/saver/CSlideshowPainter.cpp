@@ -1,0 +1,665 @@
+#include "saver/CSlideshowPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QPainter>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/CTranslator.h"
+#include "app/SettingsTable.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLCompose.h"
+#include "image/PLTextException.h"
+#include "online/CTickerContent.h"
+#include "saver/BitmapOps.h"
+#include "saver/CScreenLayout.h"
+#include "saver/IPainterHost.h"
+#include "saver/PictureOps.h"
+#include "util/Random.h"
+
+namespace saver {
+
+namespace {
+
+// Embedded pictures of the display.
+constexpr int kArtworkResource = 110;
+constexpr int kArtworkMaskResource = 112;
+constexpr int kStripResource = 116;
+constexpr int kTickerBoxResource = 359;
+
+const QColor kLightGrey(224, 224, 224);
+constexpr int kFadeFrameMs = 15;
+
+// The labels of the panels and the caption, with their German twins.
+const char* const kFeelsLike = "Feels like: ";
+const char* const kHumidity = "Humidity: ";
+const char* const kPressure = "Pressure: ";
+const char* const kVisibility = "Visibility: ";
+const char* const kWindspeed = "Windspeed: ";
+const char* const kHintF1 = "F1-Button = read this news online";
+const char* const kHintF2 = "F2-Button = set current images as wallpaper";
+
+void RegisterLabels()
+{
+    auto& translator = app::CTranslator::Global();
+    translator.RegisterText(kFeelsLike, "F\xFChltemperatur: @");
+    translator.RegisterText(kHumidity, "Feuchtigkeit: @");
+    translator.RegisterText(kPressure, "Druck: @");
+    translator.RegisterText(kVisibility, "Sicht: @");
+    translator.RegisterText(kWindspeed, "Windgeschwindigkeit: @");
+    translator.RegisterText(kHintF1, "F1-Taste = diese News online lesen@");
+    translator.RegisterText(kHintF2, "F2-Taste = Aktuelles Bild als Hintergrundbild setzen@");
+}
+
+std::string Tr(const char* english)
+{
+    return app::CTranslator::Global().Translate(english);
+}
+
+QString Text(const std::string& latin1)
+{
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+}
+
+// Station, clouds and temperature: the headline of a weather report.
+std::string WeatherHeadline(const online::CWeatherRecord& weather)
+{
+    std::string line = weather.station;
+    if (!weather.clouds.empty())
+        line += ": " + weather.clouds;
+    if (!weather.temp.empty())
+        line += " " + weather.temp;
+    return line;
+}
+
+// Shows the decoder's text and asks the program to end: the display cannot work
+// without its embedded pictures.
+void ReportEmbeddedPictureError(const PLTextException& e)
+{
+    app::AppContext::ShowMessage(e.GetText(), app::MessageIcon::Stop);
+    app::AppContext::RequestQuit(-1);
+}
+
+// Copies all of `image` to `screen` at `at`, as far as it lies inside `clip`.
+void CopyClipped(const QImage& image, QPoint at, const QRect& clip, QImage& screen)
+{
+    const QRect part = clip.intersected(QRect(at, image.size()));
+    if (!part.isEmpty())
+        CopyRect(image, part.translated(-at), screen, part.topLeft());
+}
+
+void DrawWrapped(QPainter& p, const QRect& rect, const QString& text)
+{
+    // Word-broken, top-aligned and not clipped to the rectangle, as multi-line
+    // text with a vertical-centre request is drawn on the original platform.
+    p.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, text);
+}
+
+}
+
+CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSize,
+                                     IPainterHost& host)
+    : m_layout(layout)
+    , m_host(host)
+    , m_windowSize(windowSize)
+    , m_decoder(std::make_unique<PLAnyPicDecoder>())
+{
+    m_bodyFont = MakeFont("Arial", 18, QFont::Normal);
+    m_headlineFont = MakeFont("Verdana", 18, QFont::Bold);
+    m_smallFont = MakeFont("Arial", 15, QFont::Normal);
+    RegisterLabels();
+    m_fadeTimer.setTimerType(Qt::PreciseTimer);
+    m_fadeTimer.setInterval(kFadeFrameMs);
+    QObject::connect(&m_fadeTimer, &QTimer::timeout, [this] { FadeFrame(m_fadeClock.elapsed()); });
+    BuildBackground();
+}
+
+CSlideshowPainter::~CSlideshowPainter() = default;
+
+QFont CSlideshowPainter::MakeFont(const char* face, double heightUnits, int weight) const
+{
+    // Every font starts from one description (Times New Roman, roman family,
+    // antialiased) and then gets its face, character height and weight.
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif, QFont::PreferAntialias);
+    font.setFamily(QString::fromLatin1(face));
+    font.setPixelSize(std::max(1, m_layout.Len(heightUnits)));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+bool CSlideshowPainter::FullScreenMode() const
+{
+    return app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesFullscreen);
+}
+
+// --- embedded pictures ---
+
+void CSlideshowPainter::BuildBackground()
+{
+    m_background = QImage(m_windowSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_background.fill(QColor(0, 0, 0));
+    try {
+        PLAnyBmp artwork;
+        DecodeResource(*m_decoder, kArtworkResource, artwork);
+        PLAnyBmp mask;
+        DecodeResource(*m_decoder, kArtworkMaskResource, mask, 0);
+        artwork.SetAlphaFromMask(mask);
+        const double s = m_layout.scale();
+        const int width = static_cast<int>(CScreenLayout::kDesignWidth / s);
+        const int height = static_cast<int>(CScreenLayout::kDesignHeight / s);
+        PLAnyBmp sized;
+        ResizeBilinear(artwork, sized, width, height);
+        const QImage view = ImageView(sized);
+        const QPoint at((m_background.width() - view.width()) / 2,
+                        (m_background.height() - view.height()) / 2);
+        CopyRect(view, view.rect(), m_background, at);
+    } catch (const PLTextException& e) {
+        ReportEmbeddedPictureError(e);
+    }
+}
+
+void CSlideshowPainter::BuildTickerPictures()
+{
+    try {
+        PLAnyBmp box;
+        DecodeResource(*m_decoder, kTickerBoxResource, box);
+        PLAnyBmp sizedBox;
+        ResizeBilinear(box, sizedBox, m_layout.tickerRect.width(), m_layout.tickerRect.height());
+        m_tickerBox = ImageView(sizedBox).copy();
+
+        PLAnyBmp strip;
+        DecodeResource(*m_decoder, kStripResource, strip);
+        PLAnyBmp sizedStrip;
+        ResizeBilinear(strip, sizedStrip, m_layout.bottomStrip.width(), m_layout.bottomStrip.height());
+        m_strip = ImageView(sizedStrip).copy();
+    } catch (const PLTextException& e) {
+        ReportEmbeddedPictureError(e);
+    }
+}
+
+// --- background, picture, description ---
+
+void CSlideshowPainter::EraseBackground(QImage& screen, const QRect& box) const
+{
+    if (box.isEmpty())
+        return;
+    if (FullScreenMode()) {
+        QPainter p(&screen);
+        p.fillRect(box, Qt::black);
+        return;
+    }
+    CopyRect(m_background, box, screen, box.topLeft());
+    for (Panel panel : {kNewsPanel, kWeatherPanel}) {
+        const auto& fade = m_panels[static_cast<std::size_t>(panel)];
+        if (!fade || !m_panelDrawn[static_cast<std::size_t>(panel)] || !fade->HasResult())
+            continue;
+        const QPoint pos = PanelPos(panel);
+        const QRect part = box.intersected(QRect(pos, fade->size()));
+        if (!part.isEmpty())
+            CopyRect(fade->Result(), part.translated(-pos), screen, part.topLeft());
+    }
+}
+
+void CSlideshowPainter::DrawPicture(QImage& screen, const QRect& clip,
+                                    const online::CTickerContent& ticker)
+{
+    if (m_picture.isNull())
+        return;
+    const double s = m_layout.scale();
+    const int pw = m_picture.width();
+    const int ph = m_picture.height();
+    if (!FullScreenMode()) {
+        const LayoutRect& inner = m_layout.pictureInnerRect;
+        const int left = inner.left + (inner.width() - pw) / 2;
+        const int top = inner.top + (inner.height() - ph) / 2;
+        const QImage& shown = m_composite.size() == m_picture.size() ? m_composite : m_picture;
+        CopyClipped(shown, QPoint(left, top), clip, screen);
+        m_descriptionAnchor = QPoint(static_cast<int>(left + pw - 14 / s),
+                                     static_cast<int>(top + ph - 28 / s));
+        return;
+    }
+    const QSize design = m_layout.designSize;
+    const int x0 = (design.width() - pw) / 2;
+    const int y0 = static_cast<int>((design.height() - ph) / 2 - 50 / s);
+    CopyClipped(m_picture, QPoint(x0, y0), clip, screen);
+    m_descriptionAnchor = QPoint(static_cast<int>(x0 + pw - 14 / s),
+                                 static_cast<int>(y0 + ph - 28 / s));
+    DrawWeatherCaption(screen, clip, ticker, x0, y0);
+}
+
+void CSlideshowPainter::DrawWeatherCaption(QImage& screen, const QRect& clip,
+                                           const online::CTickerContent& ticker, int x0, int y0)
+{
+    const online::CWeatherRecord* weather = ticker.GetWeather();
+    if (!weather)
+        return;
+    const double s = m_layout.scale();
+    const int ph = m_picture.height();
+
+    std::string details;
+    if (!weather->feelsLike.empty())
+        details += Tr(kFeelsLike) + weather->feelsLike + " - ";
+    if (!weather->humidity.empty())
+        details += Tr(kHumidity) + weather->humidity + " - ";
+    if (!weather->visibility.empty())
+        details += Tr(kVisibility) + weather->visibility + " - ";
+    if (!weather->pressure.empty())
+        details += Tr(kPressure) + weather->pressure;
+    if (!weather->wind.empty())
+        details += "\nWind: " + weather->wind + " - ";
+    if (!weather->windSpeed.empty())
+        details += Tr(kWindspeed) + weather->windSpeed;
+
+    const int x = static_cast<int>(x0 + 25 / s);
+    const int y = static_cast<int>(y0 + ph + 28 / s);
+    const int width = static_cast<int>(m_layout.newsPanelRect.width() + 200 / s);
+
+    QPainter p(&screen);
+    p.setClipRect(clip);
+    p.setPen(kLightGrey);
+    p.setFont(m_headlineFont);
+    DrawTextAt(p, static_cast<int>(x - 3 / s), y, Text(WeatherHeadline(*weather)), false);
+    p.setFont(m_smallFont);
+    DrawTextAt(p, x + width, y, Text(weather->time), true);
+    p.setFont(m_bodyFont);
+    const int top = static_cast<int>(y0 + ph + 50 / s);
+    const int bottom = static_cast<int>(m_layout.tickerRect.top - 10 / s);
+    DrawWrapped(p, QRect(QPoint(x, top), QPoint(x + width - 1, std::max(top, bottom) - 1)),
+                Text(details));
+}
+
+void CSlideshowPainter::DrawDescription(QImage& screen, const QRect& clip) const
+{
+    if (m_picture.isNull() || m_description.empty())
+        return;
+    const QString text = Text(m_description);
+    const int textWidth = QFontMetrics(m_headlineFont).horizontalAdvance(text);
+    // A description wider than the picture plus a margin is not drawn at all.
+    if (!(m_picture.width() > textWidth - m_layout.Len(14)))
+        return;
+    QPainter p(&screen);
+    p.setClipRect(clip);
+    p.setFont(m_headlineFont);
+    p.setPen(Qt::black);
+    DrawTextAt(p, m_descriptionAnchor.x() + 1, m_descriptionAnchor.y() + 1, text, true);
+    p.setPen(Qt::white);
+    DrawTextAt(p, m_descriptionAnchor.x(), m_descriptionAnchor.y(), text, true);
+}
+
+void CSlideshowPainter::DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight)
+{
+    const QFontMetrics metrics(p.font());
+    const int width = metrics.horizontalAdvance(text) + 2;
+    const QRect rect(alignRight ? x - width : x, y, width, metrics.height());
+    p.drawText(rect, (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine
+                         | Qt::TextDontClip,
+               text);
+}
+
+// --- loading and fitting ---
+
+bool CSlideshowPainter::LoadPicture(const std::string& path, const std::string& description)
+{
+    m_lastLoadSucceeded = false;
+    if (path.empty() || !PictureFileExists(path))
+        return false;
+    m_description = description;
+
+    auto bitmap = std::make_unique<PLAnyBmp>();
+    try {
+        DecodeFile(*m_decoder, path, *bitmap);
+    } catch (const PLTextException&) {
+        // A picture that cannot be decoded is removed from the image folder; the
+        // catalogue drops its entry at the next pruning.
+        DeletePictureFile(path);
+        return false;
+    }
+
+    const bool fullScreen = FullScreenMode();
+    const QSize box = fullScreen ? m_layout.designSize
+                                 : QSize(m_layout.pictureInnerRect.width(), m_layout.pictureInnerRect.height());
+    try {
+        FitPicture(bitmap, box.width(), box.height());
+    } catch (const PLTextException&) {
+        return false;
+    }
+    m_pictureBitmap = std::move(bitmap);
+    m_picture = ImageView(*m_pictureBitmap);
+    m_lastLoadSucceeded = true;
+    if (fullScreen) {
+        m_composite = QImage();
+        m_compositeBitmap.reset();
+        return true;
+    }
+    const LayoutRect& inner = m_layout.pictureInnerRect;
+    const QPoint at(inner.left + (inner.width() - m_picture.width()) / 2,
+                    inner.top + (inner.height() - m_picture.height()) / 2);
+    ComposeIntoBackground(m_picture, at);
+    return false;
+}
+
+void CSlideshowPainter::ComposeIntoBackground(const QImage& picture, QPoint at)
+{
+    // The background's mask (its alpha byte) frames the picture: where it is 255
+    // the picture shows, where it is 0 the artwork stays.
+    auto composite = std::make_unique<PLAnyBmp>();
+    composite->Create(picture.width(), picture.height(), 32, true, false);
+    QImage view = ImageView(*composite);
+    CopyRect(m_background, QRect(at, picture.size()), view, QPoint(0, 0));
+    PLComposeThroughAlpha(*composite, *m_pictureBitmap, 0, 0);
+    m_compositeBitmap = std::move(composite);
+    m_composite = view;
+}
+
+bool CSlideshowPainter::FitPicture(std::unique_ptr<PLAnyBmp>& bitmap, int boxWidth, int boxHeight)
+{
+    if (!bitmap)
+        return false;
+    const int w = bitmap->GetWidth();
+    const int h = bitmap->GetHeight();
+    if (w <= 0 || h <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return false;
+    double factor = 0.0;
+    const double fitFactor = std::min(static_cast<double>(boxWidth) / w, static_cast<double>(boxHeight) / h);
+    if (w > boxWidth || h > boxHeight) {
+        factor = fitFactor;
+    } else if (w == boxWidth && h == boxHeight) {
+        return false;
+    } else if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesIfNeeded)) {
+        return false;
+    } else {
+        factor = fitFactor;
+        if (app::CSettingsStore::ReadFlag(app::Settings::bCheckStretchImagesOnly20Percent) && factor >= 1.2)
+            factor = 1.2;
+    }
+    // A sliver of a picture would shrink to nothing; keep at least one pixel.
+    const int newWidth = std::max(1, static_cast<int>(w * factor));
+    const int newHeight = std::max(1, static_cast<int>(h * factor));
+    auto sized = std::make_unique<PLAnyBmp>();
+    ResizeBilinear(*bitmap, *sized, newWidth, newHeight);
+    bitmap = std::move(sized);
+    return true;
+}
+
+// --- panels ---
+
+const CFadePanel* CSlideshowPainter::GetPanel(Panel panel) const
+{
+    if (panel != kNewsPanel && panel != kWeatherPanel)
+        return nullptr;
+    return m_panels[static_cast<std::size_t>(panel)].get();
+}
+
+CSlideshowPainter::PanelState CSlideshowPainter::GetPanelState(Panel panel) const
+{
+    if (panel != kNewsPanel && panel != kWeatherPanel)
+        return PanelState::Hidden;
+    return m_panelStates[static_cast<std::size_t>(panel)];
+}
+
+bool CSlideshowPainter::PanelDrawn(Panel panel) const
+{
+    if (panel != kNewsPanel && panel != kWeatherPanel)
+        return false;
+    return m_panelDrawn[static_cast<std::size_t>(panel)];
+}
+
+QPoint CSlideshowPainter::PanelPos(Panel panel) const
+{
+    const LayoutRect& r = panel == kNewsPanel ? m_layout.newsPanelRect : m_layout.weatherPanelRect;
+    return QPoint(r.left, r.top);
+}
+
+void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
+{
+    const LayoutRect& rect = m_layout.newsPanelRect;
+    auto& panel = m_panels[kNewsPanel];
+    if (!panel)
+        panel = std::make_unique<CFadePanel>(QSize(rect.width(), rect.height()).expandedTo(QSize(1, 1)));
+    QImage& pixels = panel->Pixels();
+    pixels.fill(Qt::black);
+    CopyRect(m_strip, QRect(0, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
+
+    if (const online::CTickerItem* item = ticker.NextItem()) {
+        const double s = m_layout.scale();
+        const int pw = pixels.width();
+        const int ph = pixels.height();
+        QPainter p(&pixels);
+        p.setPen(Qt::white);
+        p.setFont(m_headlineFont);
+        DrawTextAt(p, m_layout.Len(70), m_layout.Len(60), Text(item->headline), false);
+        p.setFont(m_smallFont);
+        DrawTextAt(p, static_cast<int>(pw - 30 / s), static_cast<int>(ph - 20 / s), Text(item->date), true);
+        std::uint32_t& flags = m_host.OverlayFlags();
+        if (!(flags & kKeyHintsDrawn) || util::Random::Next() % 5 == 0) {
+            DrawTextAt(p, m_layout.Len(70), static_cast<int>(ph - 38 / s), Text(Tr(kHintF1)), false);
+            DrawTextAt(p, m_layout.Len(70), static_cast<int>(ph - 20 / s), Text(Tr(kHintF2)), false);
+            flags |= kKeyHintsDrawn;
+        }
+        p.setFont(m_bodyFont);
+        DrawWrapped(p, QRect(QPoint(m_layout.Len(70), m_layout.Len(105)),
+                             QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
+                    Text(item->body));
+    }
+    panel->Blend(0, m_background, PanelPos(kNewsPanel));
+}
+
+void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
+{
+    const LayoutRect& rect = m_layout.weatherPanelRect;
+    auto& panel = m_panels[kWeatherPanel];
+    if (!panel)
+        panel = std::make_unique<CFadePanel>(QSize(rect.width(), rect.height()).expandedTo(QSize(1, 1)));
+    QImage& pixels = panel->Pixels();
+    pixels.fill(Qt::black);
+    const int stripX = rect.left - m_layout.bottomStrip.left;
+    CopyRect(m_strip, QRect(stripX, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
+
+    if (const online::CWeatherRecord* weather = ticker.GetWeather()) {
+        const double s = m_layout.scale();
+        const int pw = pixels.width();
+        const int ph = pixels.height();
+        QPainter p(&pixels);
+        p.setPen(Qt::white);
+        p.setFont(m_headlineFont);
+        DrawTextAt(p, m_layout.Len(45), m_layout.Len(60), Text(WeatherHeadline(*weather)), false);
+        p.setFont(m_smallFont);
+        DrawTextAt(p, static_cast<int>(pw - 35 / s), static_cast<int>(ph - 20 / s), Text(weather->time), true);
+
+        std::vector<std::string> parts;
+        if (!weather->feelsLike.empty())
+            parts.push_back(Tr(kFeelsLike) + weather->feelsLike);
+        if (!weather->humidity.empty())
+            parts.push_back(Tr(kHumidity) + weather->humidity);
+        if (!weather->visibility.empty())
+            parts.push_back(Tr(kVisibility) + weather->visibility);
+        if (!weather->pressure.empty())
+            parts.push_back(Tr(kPressure) + weather->pressure);
+        if (!weather->wind.empty())
+            parts.push_back("Wind: " + weather->wind);
+        if (!weather->windSpeed.empty())
+            parts.push_back(Tr(kWindspeed) + weather->windSpeed);
+        std::string body;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            body += (i ? "\n" : "") + parts[i];
+
+        p.setFont(m_bodyFont);
+        DrawWrapped(p, QRect(QPoint(m_layout.Len(45), m_layout.Len(105)),
+                             QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
+                    Text(body));
+    }
+    panel->Blend(0, m_background, PanelPos(kWeatherPanel));
+}
+
+void CSlideshowPainter::SelectPanel(Panel panel)
+{
+    if (panel != kNewsPanel && panel != kWeatherPanel)
+        return;
+    m_currentPanel = panel;
+}
+
+int CSlideshowPainter::FadeInAlpha(double t)
+{
+    const double u = 1.0 - t;
+    return static_cast<int>(510.0 * t * u * u + 765.0 * t * t * u + 255.0 * t * t * t);
+}
+
+int CSlideshowPainter::FadeOutAlpha(double t)
+{
+    const double u = 1.0 - t;
+    return static_cast<int>(255.0 * u * u);
+}
+
+void CSlideshowPainter::FadeIn(std::function<void()> done)
+{
+    if (m_currentPanel == kNoPanel || !m_panels[m_currentPanel]
+        || m_panelStates[m_currentPanel] == PanelState::Shown || IsFading()) {
+        if (done)
+            done();
+        return;
+    }
+    StartFade(FadeDirection::In, std::move(done));
+}
+
+void CSlideshowPainter::FadeOut(std::function<void()> done)
+{
+    if (m_currentPanel == kNoPanel || !m_panels[m_currentPanel]
+        || m_panelStates[m_currentPanel] == PanelState::Hidden || IsFading()) {
+        if (done)
+            done();
+        return;
+    }
+    StartFade(FadeDirection::Out, std::move(done));
+}
+
+void CSlideshowPainter::StartFade(FadeDirection direction, std::function<void()> done)
+{
+    m_fadeDirection = direction;
+    m_fadeDone = std::move(done);
+    m_fadeClock.start();
+    m_fadeTimer.start();
+    FadeFrame(0);
+}
+
+void CSlideshowPainter::FadeFrame(qint64 elapsedMs)
+{
+    if (!IsFading() || m_currentPanel == kNoPanel || !m_panels[m_currentPanel])
+        return;
+    const auto index = static_cast<std::size_t>(m_currentPanel);
+    PanelState& state = m_panelStates[index];
+    const qint64 elapsed = std::clamp<qint64>(elapsedMs, 0, kFadeMs);
+    const double t = static_cast<double>(elapsed) / kFadeMs;
+
+    int alpha = 0;
+    if (m_fadeDirection == FadeDirection::In) {
+        alpha = FadeInAlpha(t);
+        if (state == PanelState::Hidden) {
+            m_panelDrawn[index] = true;
+            state = PanelState::FadingIn;
+        } else if (state == PanelState::FadingIn && (elapsed >= kFadeMs || alpha > 255)) {
+            alpha = 255;
+            state = PanelState::Shown;
+        }
+    } else {
+        alpha = FadeOutAlpha(t);
+        if (state == PanelState::Shown) {
+            state = PanelState::FadingOut;
+        } else if (state == PanelState::FadingOut && (elapsed >= kFadeMs || alpha <= 0)) {
+            state = PanelState::Hidden;
+        }
+    }
+    m_fadeAlpha = alpha;
+
+    CFadePanel& panel = *m_panels[index];
+    const QPoint pos = PanelPos(m_currentPanel);
+    panel.Blend(alpha, m_background, pos);
+    panel.Draw(m_host.Screen(), pos);
+    m_host.ScreenChanged(QRect(pos, panel.size()));
+
+    const PanelState goal = m_fadeDirection == FadeDirection::In ? PanelState::Shown : PanelState::Hidden;
+    if (state == goal)
+        FinishFade();
+}
+
+void CSlideshowPainter::FinishFade()
+{
+    m_fadeTimer.stop();
+    // The callback may start the next fade, so take it out first.
+    auto done = std::move(m_fadeDone);
+    m_fadeDone = nullptr;
+    if (done)
+        done();
+}
+
+// --- ticker box ---
+
+void CSlideshowPainter::ActivityStep(bool idle)
+{
+    const LayoutRect& ticker = m_layout.tickerRect;
+    QImage& screen = m_host.Screen();
+    if (idle) {
+        CopyRect(m_tickerBox, m_tickerBox.rect(), screen, QPoint(ticker.left, ticker.top));
+        m_host.ScreenChanged(ticker.toQRect());
+        return;
+    }
+    const int half = ticker.height() / 2;
+    if (m_activityStep == 0) {
+        m_host.RepaintNow(QRect(ticker.left, ticker.top + half, ticker.width(), ticker.height() - half));
+    } else {
+        const int x = m_layout.activitySteps[static_cast<std::size_t>(m_activityStep - 1)];
+        const int width = std::clamp(x - ticker.left, 0, m_tickerBox.width());
+        const int boxHalf = m_tickerBox.height() / 2;
+        const QRect part(0, boxHalf, width, m_tickerBox.height() - boxHalf);
+        CopyRect(m_tickerBox, part, screen, QPoint(ticker.left, ticker.top + boxHalf));
+        m_host.ScreenChanged(part.translated(ticker.left, ticker.top));
+    }
+    m_activityStep = (m_activityStep + 1) % (CScreenLayout::kActivityStepCount + 1);
+}
+
+void CSlideshowPainter::DrawStatusText(const std::string& text)
+{
+    QImage& screen = m_host.Screen();
+    const QString shown = Text(text);
+    if (FullScreenMode()) {
+        const QFontMetrics metrics(m_bodyFont);
+        const int tw = metrics.horizontalAdvance(shown);
+        const int th = metrics.height();
+        const int w = m_layout.designSize.width();
+        const int h = m_layout.designSize.height();
+        const QRect band(QPoint(0, h - th - 20), QPoint(w - 1, h - 1));
+        QPainter p(&screen);
+        p.fillRect(band, Qt::black);
+        p.setFont(m_bodyFont);
+        p.setPen(kLightGrey);
+        p.drawText(QRect(QPoint(w - tw - 20, h - th - 20), QPoint(w - 21, h - 21)),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+        p.end();
+        m_host.ScreenChanged(band);
+        return;
+    }
+    const LayoutRect& status = m_layout.statusRect;
+    if (status.width() <= 0 || status.height() <= 0)
+        return;
+    QImage line(status.width(), status.height(), QImage::Format_RGB32);
+    CopyRect(m_background, status.toQRect(), line, QPoint(0, 0));
+    const QPoint boxPos(m_layout.tickerRect.left, m_layout.tickerRect.top);
+    CopyRect(m_tickerBox, status.toQRect().translated(-boxPos), line, QPoint(0, 0));
+    {
+        QPainter p(&line);
+        p.setFont(m_bodyFont);
+        p.setPen(kLightGrey);
+        p.drawText(line.rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+    CopyRect(line, line.rect(), screen, QPoint(status.left, status.top));
+    m_host.ScreenChanged(status.toQRect());
+}
+
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include "saver/CFadePanel.h"
+
+class PLAnyBmp;
+class PLAnyPicDecoder;
+class QPainter;
+
+namespace online {
+class CTickerContent;
+}
+
+namespace saver {
+
+class CScreenLayout;
+class IPainterHost;
+
+// Draws everything of the slideshow but the window itself: the background
+// artwork, the current picture with its description, the news and weather panels
+// with their fades, the activity animation in the ticker box, the status line and,
+// when pictures fill the screen, the weather caption under the picture.
+//
+// Lengths are designed on the 1600 x 1200 canvas and taken through the view's
+// layout. The layout and the host must outlive the painter. Window thread only.
+class CSlideshowPainter {
+public:
+    enum Panel { kNewsPanel = 0, kWeatherPanel = 1, kNoPanel = 3 };
+    enum class PanelState { Hidden = 1, Shown = 2, FadingOut = 3, FadingIn = 4 };
+
+    // Sets up the fonts, registers the translated labels and builds the
+    // background from the embedded artwork and its mask for a window of
+    // `windowSize`. An embedded picture that cannot be decoded is reported (stop
+    // icon) and the program is asked to quit with -1; the background stays black.
+    CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host);
+    ~CSlideshowPainter();
+    CSlideshowPainter(const CSlideshowPainter&) = delete;
+    CSlideshowPainter& operator=(const CSlideshowPainter&) = delete;
+
+    // Decodes the lit ticker box and the panel strip and sizes them to the ticker
+    // box and the strip. Errors as for the background.
+    void BuildTickerPictures();
+
+    // --- background, picture and description, drawn into the host's screen ---
+
+    // Repaints `box` of `screen`: black in full-screen mode, otherwise the
+    // background with every panel that was ever faded in.
+    void EraseBackground(QImage& screen, const QRect& box) const;
+    // Draws the current picture (nothing before one is loaded) and sets the
+    // description anchor; in full-screen mode also the weather caption of
+    // `ticker`. Only pixels inside `clip` change.
+    void DrawPicture(QImage& screen, const QRect& clip, const online::CTickerContent& ticker);
+    void DrawDescription(QImage& screen, const QRect& clip) const;
+
+    // Loads the picture at `path` with `description`. False when the file is
+    // missing, the path empty or the file cannot be decoded (the file is then
+    // deleted and the picture shown before stays). In the normal layout the
+    // picture is fitted into the inner picture box and composed into the
+    // background, and the result is false; in full-screen mode it is fitted into
+    // the canvas and the result is true. PictureLoaded() tells success apart.
+    bool LoadPicture(const std::string& path, const std::string& description);
+    // True when the last LoadPicture replaced the picture.
+    bool PictureLoaded() const { return m_lastLoadSucceeded; }
+    bool HasPicture() const { return !m_picture.isNull(); }
+    QSize PictureSize() const { return m_picture.size(); }
+    const std::string& Description() const { return m_description; }
+    QPoint DescriptionAnchor() const { return m_descriptionAnchor; }
+
+    // Fits `bitmap` (32 bits) into a box of boxWidth x boxHeight: shrinks a
+    // picture that is larger in either dimension, keeping its proportions; enlarges
+    // a smaller one only when the settings ask for it, by at most 20 % when so
+    // limited. Resizes bilinearly; true when the bitmap was resized.
+    static bool FitPicture(std::unique_ptr<PLAnyBmp>& bitmap, int boxWidth, int boxHeight);
+
+    // --- panels ---
+
+    // Redraw a panel's content from the feed (the news panel takes the next item)
+    // and blend it over the background with alpha 0.
+    void BuildNewsPanel(online::CTickerContent& ticker);
+    void BuildWeatherPanel(const online::CTickerContent& ticker);
+    bool PanelsBuilt() const { return m_panels[0] && m_panels[1]; }
+    const CFadePanel* GetPanel(Panel panel) const;
+    PanelState GetPanelState(Panel panel) const;
+    bool PanelDrawn(Panel panel) const;
+    Panel CurrentPanel() const { return m_currentPanel; }
+
+    // Makes panel `panel` the target of the next fade.
+    void SelectPanel(Panel panel);
+    // Fade the target panel in or out over 800 ms, one blend per frame of the
+    // frame timer; `done` runs when the fade has ended, or at once when there is
+    // nothing to fade. A fade runs until it ends; the view starts no second one
+    // meanwhile (IsFading).
+    void FadeIn(std::function<void()> done = {});
+    void FadeOut(std::function<void()> done = {});
+    bool IsFading() const { return m_fadeTimer.isActive(); }
+    // Runs one frame of the running fade at `elapsedMs` since its start; used by
+    // the frame timer and by tests that step through a fade.
+    void FadeFrame(qint64 elapsedMs);
+    int FadeAlpha() const { return m_fadeAlpha; }
+
+    // The fade curves at t in 0..1: cubic Bezier with control values 0, 170,
+    // 255, 255 in, and 255, 85, 0, 0 out (alpha with the fraction dropped).
+    static int FadeInAlpha(double t);
+    static int FadeOutAlpha(double t);
+    static constexpr qint64 kFadeMs = 800;
+
+    // --- ticker box ---
+
+    // One step of the activity animation; with `idle` the whole lit box is
+    // copied and the step counter stays.
+    void ActivityStep(bool idle);
+    int ActivityCounter() const { return m_activityStep; }
+    // Draws `text` as the status line.
+    void DrawStatusText(const std::string& text);
+
+    const QImage& Background() const { return m_background; }
+    const QImage& TickerBoxPicture() const { return m_tickerBox; }
+    const QImage& StripPicture() const { return m_strip; }
+    const QFont& BodyFont() const { return m_bodyFont; }
+    const QFont& HeadlineFont() const { return m_headlineFont; }
+    const QFont& SmallFont() const { return m_smallFont; }
+
+    // Draws `text` as a single line with its top at y: left-aligned from x, or
+    // right-aligned ending at x.
+    static void DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight);
+
+private:
+    enum class FadeDirection { In, Out };
+
+    void BuildBackground();
+    void ComposeIntoBackground(const QImage& picture, QPoint at);
+    void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
+                            int x0, int y0);
+    void StartFade(FadeDirection direction, std::function<void()> done);
+    void FinishFade();
+    QFont MakeFont(const char* face, double heightUnits, int weight) const;
+    QPoint PanelPos(Panel panel) const;
+    bool FullScreenMode() const;
+
+    const CScreenLayout& m_layout;
+    IPainterHost& m_host;
+    QSize m_windowSize;
+    std::unique_ptr<PLAnyPicDecoder> m_decoder;
+
+    Panel m_currentPanel = kNoPanel;
+    QPoint m_descriptionAnchor;
+    std::string m_description;
+
+    QImage m_background; // window size; alpha byte: the artwork's mask
+    QImage m_tickerBox;  // lit ticker box, TickerRect's size
+    QImage m_strip;      // strip under the panels, BottomStrip's size
+    std::unique_ptr<PLAnyBmp> m_pictureBitmap; // the fitted picture as decoded
+    QImage m_picture;    // a view of m_pictureBitmap
+    std::unique_ptr<PLAnyBmp> m_compositeBitmap; // the picture composed into the background
+    QImage m_composite;  // a view of m_compositeBitmap (normal layout only)
+    bool m_lastLoadSucceeded = false;
+
+    std::array<std::unique_ptr<CFadePanel>, 2> m_panels;
+    std::array<bool, 2> m_panelDrawn{false, false};
+    std::array<PanelState, 2> m_panelStates{PanelState::Hidden, PanelState::Hidden};
+
+    QTimer m_fadeTimer;
+    QElapsedTimer m_fadeClock;
+    FadeDirection m_fadeDirection = FadeDirection::In;
+    std::function<void()> m_fadeDone;
+    int m_fadeAlpha = 0;
+
+    int m_activityStep = 0;
+
+    QFont m_bodyFont;
+    QFont m_headlineFont;
+    QFont m_smallFont;
+};
+
+}

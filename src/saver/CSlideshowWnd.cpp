@@ -1,0 +1,348 @@
+#include "saver/CSlideshowWnd.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "platform/ResourceSound.h"
+#include "saver/CSlideshowPainter.h"
+#include "saver/CZandoroPV.h"
+#include "util/Random.h"
+
+namespace saver {
+
+namespace {
+
+constexpr int kStartupMs = 250;
+constexpr int kWaitForPicturesMs = 500;
+constexpr int kActivityMs = 200;
+constexpr int kStopActivityMs = 30000;
+// How soon a panel step looks again while the other panel still fades.
+constexpr int kFadeRetryMs = 50;
+constexpr int kDefaultDisplayPeriod = 15;
+
+int ReadDisplayPeriod()
+{
+    const int period = app::CSettingsStore::ReadInt(app::Settings::iDisplayPeriod);
+    return period < 10 || period > 300 ? kDefaultDisplayPeriod : period;
+}
+
+bool FullScreenSetting()
+{
+    return app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesFullscreen);
+}
+
+}
+
+CSlideshowWnd* CSlideshowWnd::s_currentView = nullptr;
+
+CSlideshowWnd::CSlideshowWnd(bool saverFlag, QWidget* parent)
+    : QWidget(parent)
+    , m_saverFlag(saverFlag)
+    , m_timers([this](int id) { OnTimer(id); })
+{
+    s_currentView = this;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(saverFlag ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+CSlideshowWnd::~CSlideshowWnd()
+{
+    CSlideshowWnd::OnDestroy();
+    if (s_currentView == this)
+        s_currentView = nullptr;
+}
+
+CSlideshowWnd* CSlideshowWnd::GetCurrentView()
+{
+    return s_currentView;
+}
+
+CSlideshowPainter* CSlideshowWnd::Painter()
+{
+    return m_state ? &m_state->Painter() : nullptr;
+}
+
+void CSlideshowWnd::Create()
+{
+    if (!IsCreated() && !m_destroyed)
+        OnCreate();
+}
+
+void CSlideshowWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Create();
+}
+
+void CSlideshowWnd::OnCreate()
+{
+    m_displayPeriod = ReadDisplayPeriod();
+    const QSize window = size().expandedTo(QSize(1, 1));
+    m_layout = CScreenLayout();
+    m_layout.ApplyScale(CScreenLayout::ScaleFor(window), window);
+    m_savedPictureRect = m_layout.pictureRect;
+    m_savedTickerRect = m_layout.tickerRect;
+    m_screen = QImage(window, QImage::Format_RGB32);
+    m_screen.fill(m_backgroundColour);
+
+    m_state = std::make_unique<CZandoroPV>(*this);
+    SwitchLayout(m_state->LastLoadFullScreen());
+    RepaintNow(m_screen.rect());
+    m_timers.Start(kTimerStartup, kStartupMs);
+}
+
+void CSlideshowWnd::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_timers.Stop(kTimerActivity);
+    m_timers.StopAll();
+    // The slideshow state stores the picture index as it goes.
+    m_state.reset();
+}
+
+// --- painting ---
+
+void CSlideshowWnd::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    if (m_screen.isNull()) {
+        p.fillRect(event->rect(), m_backgroundColour);
+        return;
+    }
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), m_screen, r);
+}
+
+void CSlideshowWnd::ScreenChanged(const QRect& rect)
+{
+    update(rect);
+}
+
+void CSlideshowWnd::RepaintNow(const QRect& rect)
+{
+    if (!m_state || m_screen.isNull())
+        return;
+    const QRect box = rect.intersected(m_screen.rect());
+    if (box.isEmpty())
+        return;
+    m_state->Painter().EraseBackground(m_screen, box);
+    m_state->Paint(m_screen, box);
+    update(box);
+}
+
+// --- operations for the feed, the update and the configuration dialog ---
+
+void CSlideshowWnd::ShowPicture(const std::string& path)
+{
+    if (!m_state)
+        return;
+    m_state->Painter().LoadPicture(path, std::string());
+    const bool loaded = m_state->Painter().PictureLoaded();
+    if (loaded && SwitchLayout(FullScreenSetting()))
+        RepaintNow(m_screen.rect());
+    else
+        RepaintNow(m_layout.pictureRect.toQRect());
+}
+
+void CSlideshowWnd::SetBackgroundColour(const QColor& colour)
+{
+    m_backgroundColour = colour;
+    if (m_screen.isNull())
+        update();
+    else
+        RepaintNow(m_screen.rect());
+}
+
+void CSlideshowWnd::ShowStatusText(const std::string& text, bool stopLater)
+{
+    if (m_state)
+        m_state->Painter().DrawStatusText(text);
+    if (stopLater)
+        m_timers.Start(kTimerStopActivity, kStopActivityMs);
+}
+
+void CSlideshowWnd::StartActivity()
+{
+    if (FullScreenSetting())
+        return;
+    ActivityTimerStep();
+    m_activity = true;
+}
+
+void CSlideshowWnd::StopActivityLater()
+{
+    m_timers.Start(kTimerStopActivity, kStopActivityMs);
+}
+
+int CSlideshowWnd::RandomPeriodMs()
+{
+    const int period = m_displayPeriod > 0 ? m_displayPeriod : kDefaultDisplayPeriod;
+    return (util::Random::Next() % period) * 1000;
+}
+
+void CSlideshowWnd::ScheduleOverlays()
+{
+    m_timers.Start(kTimerNewsPanel, RandomPeriodMs());
+    m_timers.Start(kTimerWeatherPanel, RandomPeriodMs());
+}
+
+void CSlideshowWnd::PlayResourceSound(int id)
+{
+    if (app::CSettingsStore::ReadFlag(app::Settings::bCheckDisableSound))
+        return;
+    platform::PlayResourceSound(id);
+}
+
+// --- picture changes and layout ---
+
+bool CSlideshowWnd::SwitchLayout(bool fullScreen)
+{
+    const bool normalNow = m_layout.pictureRect.width() == m_savedPictureRect.width();
+    if (fullScreen && normalNow) {
+        const int w = m_layout.designSize.width();
+        const int h = m_layout.designSize.height();
+        const int split = static_cast<int>(h - 40 / m_layout.scale());
+        m_layout.pictureRect = LayoutRect{0, 0, w, split};
+        m_layout.tickerRect = LayoutRect{0, split, w, h};
+        return true;
+    }
+    if (!fullScreen && !normalNow) {
+        m_layout.pictureRect = m_savedPictureRect;
+        m_layout.tickerRect = m_savedTickerRect;
+        return true;
+    }
+    return false;
+}
+
+void CSlideshowWnd::ChangePicture()
+{
+    if (!m_state || m_state->PictureCount() == 0)
+        return;
+    m_state->AdvancePicture();
+    // A picture that could not be loaded leaves the layout of the one on screen.
+    const bool switched = m_state->Painter().PictureLoaded() && SwitchLayout(m_state->LastLoadFullScreen());
+    RepaintNow(switched ? m_screen.rect() : m_layout.pictureRect.toQRect());
+
+    const int r = util::Random::Next();
+    if (r % 3 == 0 && m_overlayFlags == kAllOverlayFlags)
+        return;
+    if (!(m_overlayFlags & kNewsTimerActed))
+        m_timers.Start(kTimerNewsPanel, RandomPeriodMs());
+    m_timers.Start(kTimerWeatherPanel, RandomPeriodMs());
+}
+
+// --- timers ---
+
+void CSlideshowWnd::OnTimer(int id)
+{
+    if (!m_state)
+        return;
+    const int periodMs = m_displayPeriod * 1000;
+    switch (id) {
+    case kTimerStartup:
+        m_timers.Stop(kTimerStartup);
+        m_state->Painter().BuildTickerPictures();
+        if (m_state->PictureCount() > 0) {
+            m_timers.Start(kTimerChangePicture, periodMs);
+            ChangePicture();
+            m_timers.Start(kTimerChangePicture, periodMs);
+        } else {
+            m_timers.Start(kTimerWaitForPictures, kWaitForPicturesMs);
+        }
+        break;
+    case kTimerChangePicture:
+        ChangePicture();
+        break;
+    case kTimerWaitForPictures:
+        if (m_state->PictureCount() > 0) {
+            m_timers.Stop(kTimerWaitForPictures);
+            ChangePicture();
+            m_timers.Start(kTimerChangePicture, periodMs);
+        }
+        break;
+    case kTimerActivity:
+        ActivityTimerStep();
+        break;
+    case kTimerStopActivity:
+        m_timers.Stop(kTimerStopActivity);
+        m_activity = false;
+        m_timers.Stop(kTimerActivity);
+        RepaintNow(m_layout.tickerRect.toQRect());
+        break;
+    case kTimerWeatherPanel:
+        m_timers.Stop(kTimerWeatherPanel);
+        WeatherPanelStep();
+        break;
+    case kTimerNewsPanel:
+        m_timers.Stop(kTimerNewsPanel);
+        NewsPanelStep();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSlideshowWnd::ActivityTimerStep()
+{
+    if (!m_state)
+        return;
+    m_timers.Stop(kTimerActivity);
+    m_state->Painter().ActivityStep(!m_activity);
+    m_timers.Start(kTimerActivity, kActivityMs);
+}
+
+bool CSlideshowWnd::DeferWhileFading(int timerId)
+{
+    if (!m_state->Painter().IsFading())
+        return false;
+    m_timers.Start(timerId, kFadeRetryMs);
+    return true;
+}
+
+void CSlideshowWnd::WeatherPanelStep()
+{
+    CSlideshowPainter& painter = m_state->Painter();
+    if (FullScreenSetting() || !painter.PanelsBuilt())
+        return;
+    if (DeferWhileFading(kTimerWeatherPanel))
+        return;
+    painter.SelectPanel(CSlideshowPainter::kWeatherPanel);
+    m_overlayFlags |= kWeatherTimerActed;
+    const auto state = painter.GetPanelState(CSlideshowPainter::kWeatherPanel);
+    if (state == CSlideshowPainter::PanelState::Hidden)
+        painter.FadeIn();
+    else if (state == CSlideshowPainter::PanelState::Shown && util::Random::Next() % 2 == 1)
+        painter.FadeOut();
+}
+
+void CSlideshowWnd::NewsPanelStep()
+{
+    CSlideshowPainter& painter = m_state->Painter();
+    if (FullScreenSetting() || !painter.PanelsBuilt())
+        return;
+    if (DeferWhileFading(kTimerNewsPanel))
+        return;
+    painter.SelectPanel(CSlideshowPainter::kNewsPanel);
+    m_overlayFlags |= kNewsTimerActed;
+    const auto state = painter.GetPanelState(CSlideshowPainter::kNewsPanel);
+    if (state == CSlideshowPainter::PanelState::Hidden) {
+        painter.FadeIn([this] {
+            const int period = m_displayPeriod > 0 ? m_displayPeriod : kDefaultDisplayPeriod;
+            m_timers.Start(kTimerNewsPanel, (util::Random::Next() % period + 5) * 1000);
+        });
+    } else if (state == CSlideshowPainter::PanelState::Shown) {
+        painter.FadeOut([this] {
+            if (!m_state)
+                return;
+            m_state->Painter().BuildNewsPanel(m_state->Ticker());
+            m_timers.Start(kTimerNewsPanel, util::Random::Next() % 1000 + 500);
+        });
+    }
+}
+
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/CWindowTimers.h"
+#include "saver/CScreenLayout.h"
+#include "saver/IPainterHost.h"
+
+namespace saver {
+
+class CZandoroPV;
+class CSlideshowPainter;
+
+// The window that shows the slideshow: the current picture set into the
+// background artwork with its description, and the overlays the painter draws.
+// Used alone as the preview (inside the host's preview window), and as the base
+// of the full-screen saver window, which adds the input rules and online drivers.
+//
+// The window is created (OnCreate) when it is first shown, or by Create(): the
+// layout is scaled once to the window's size then. Its pixels live in a screen
+// image that the painter draws into; paint events only copy from it. The most
+// recently constructed view is the process's current view. Window thread only.
+class CSlideshowWnd : public QWidget, public IPainterHost {
+    Q_OBJECT
+
+public:
+    // View timers by id.
+    enum TimerId {
+        kTimerStartup = 7,
+        kTimerChangePicture = 8,
+        kTimerWaitForPictures = 9,
+        kTimerActivity = 12,
+        kTimerStopActivity = 13,
+        kTimerWeatherPanel = 14,
+        kTimerNewsPanel = 15,
+    };
+
+    // `saverFlag` is true for the full-screen saver (blank cursor), false for the
+    // preview and the configuration dialog (arrow cursor).
+    explicit CSlideshowWnd(bool saverFlag, QWidget* parent = nullptr);
+    ~CSlideshowWnd() override;
+
+    // The view constructed last that still exists, or nullptr.
+    static CSlideshowWnd* GetCurrentView();
+
+    // Runs OnCreate with the window's present size unless it ran already.
+    void Create();
+    bool IsCreated() const { return m_state != nullptr; }
+
+    // Loads the picture at `path` with no description, switches the layout and
+    // repaints the picture area at once.
+    void ShowPicture(const std::string& path);
+    void SetBackgroundColour(const QColor& colour);
+    QColor BackgroundColour() const { return m_backgroundColour; }
+    // Draws `text` as status line; with `stopLater` the activity animation stops
+    // 30 s later.
+    void ShowStatusText(const std::string& text, bool stopLater);
+    // Starts the activity animation in the ticker box (not in full-screen mode).
+    void StartActivity();
+    // Stops the activity animation 30 s from now.
+    void StopActivityLater();
+    // Schedules both panel steps at random moments within one display period;
+    // the feed client calls it after new data arrived.
+    void ScheduleOverlays();
+    // Plays the embedded sound `id` asynchronously unless sounds are disabled.
+    void PlayResourceSound(int id);
+
+    // Timer handler; the saver window adds its own ids and passes the rest on.
+    virtual void OnTimer(int id);
+    // The picture change of timer 8: advance, switch the layout, repaint, and
+    // schedule the panel steps.
+    void ChangePicture();
+    // Switches between the normal and the full-screen layout of the picture and
+    // ticker rectangles; true when the rectangles changed.
+    bool SwitchLayout(bool fullScreen);
+
+    bool IsSaver() const { return m_saverFlag; }
+    int DisplayPeriod() const { return m_displayPeriod; }
+    bool ActivityRunning() const { return m_activity; }
+    const CScreenLayout& Layout() const { return m_layout; }
+    platform::CWindowTimers& Timers() { return m_timers; }
+    CZandoroPV* State() { return m_state.get(); }
+    CSlideshowPainter* Painter();
+
+    // IPainterHost
+    QImage& Screen() override { return m_screen; }
+    void ScreenChanged(const QRect& rect) override;
+    void RepaintNow(const QRect& rect) override;
+    std::uint32_t& OverlayFlags() override { return m_overlayFlags; }
+
+protected:
+    // Reads the display period, scales the layout, builds the slideshow state
+    // and starts the start-up timer.
+    virtual void OnCreate();
+    // Stops the activity timer and destroys the slideshow state, which stores
+    // the picture index. Runs once; later calls do nothing.
+    virtual void OnDestroy();
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void NewsPanelStep();
+    void WeatherPanelStep();
+    void ActivityTimerStep();
+    // Re-arms a panel timer shortly while a fade still runs.
+    bool DeferWhileFading(int timerId);
+    int RandomPeriodMs();
+
+    static CSlideshowWnd* s_currentView;
+
+    CScreenLayout m_layout;
+    LayoutRect m_savedPictureRect;
+    LayoutRect m_savedTickerRect;
+    std::uint32_t m_overlayFlags = 0;
+    int m_displayPeriod = -1;
+    bool m_saverFlag = false;
+    bool m_activity = false;
+    bool m_destroyed = false;
+    QColor m_backgroundColour = Qt::black;
+    QImage m_screen;
+    platform::CWindowTimers m_timers;
+    std::unique_ptr<CZandoroPV> m_state;
+};
+
+}

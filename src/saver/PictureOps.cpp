@@ -1,0 +1,57 @@
+#include "saver/PictureOps.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/AppContext.h"
+#include "database/CImageFolder.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLFilterResizeBilinear.h"
+
+namespace saver {
+
+void DecodeResource(PLAnyPicDecoder& decoder, int id, PLAnyBmp& bmp, int depth)
+{
+    decoder.DecodeFromResource(id, bmp, depth);
+}
+
+void DecodeFile(PLAnyPicDecoder& decoder, const std::string& path, PLAnyBmp& bmp)
+{
+    decoder.DecodeFromFile(path, bmp, 32);
+}
+
+void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int height)
+{
+    PLFilterResizeBilinear(width, height).Apply(source, destination);
+}
+
+QImage ImageView(const PLAnyBmp& bmp)
+{
+    if (bmp.GetBitsPerPixel() != 32 || !bmp.GetBits() || bmp.GetWidth() <= 0 || bmp.GetHeight() <= 0)
+        return QImage();
+    return QImage(bmp.GetBits(), bmp.GetWidth(), bmp.GetHeight(),
+                  static_cast<qsizetype>(bmp.GetBytesPerLine()), QImage::Format_RGB32);
+}
+
+void CopyToBitmap(const QImage& image, PLAnyBmp& bmp)
+{
+    bmp.Create(image.width(), image.height(), 32, false, false);
+    const auto rowBytes = static_cast<std::size_t>(image.width()) * 4;
+    uint8_t* const* rows = bmp.GetRows();
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(rows[y], image.constScanLine(y), rowBytes);
+}
+
+bool PictureFileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+void DeletePictureFile(const std::string& path)
+{
+    database::CImageFolder(app::AppContext::GetDatabaseFolderPath()).DeletePicture(path);
+}
+
+}

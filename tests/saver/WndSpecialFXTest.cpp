@@ -1,0 +1,287 @@
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/MessageBox.h"
+#include "saver/CWndSpecialFX.h"
+
+namespace {
+
+using saver::CWndSpecialFX;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "saver_effects_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+CWndSpecialFX::Environment Env(bool animation, bool fade, int versionClass, int bits = 32)
+{
+    CWndSpecialFX::Environment environment;
+    environment.animationAllowed = animation;
+    environment.fadeAllowed = fade;
+    environment.versionClass = versionClass;
+    environment.bitsPerPixel = bits;
+    return environment;
+}
+
+// Records the geometry of each move and resize of a window.
+class GeometryRecorder : public QObject {
+public:
+    explicit GeometryRecorder(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            rects.push_back(m_window->geometry());
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+class WndSpecialFXTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            messages.push_back(request);
+            return platform::MessageResult::Ok;
+        });
+        window.setGeometry(200, 150, 300, 200);
+    }
+    void TearDown() override { platform::SetMessageBoxHook({}); }
+
+    QApplication& app = App();
+    std::vector<platform::MessageBoxRequest> messages;
+    QWidget window;
+};
+
+TEST_F(WndSpecialFXTest, CapabilitiesFollowTheVersionClassAndDepth)
+{
+    struct Case {
+        int versionClass;
+        int bits;
+        bool animate, blend, layer, shadow;
+    };
+    const Case cases[] = {
+        {2, 32, false, false, false, false},
+        {3, 32, true, false, false, false},
+        {5, 32, true, false, false, false},
+        {6, 32, true, true, true, false},
+        {6, 8, true, true, false, false},
+        {7, 32, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        CWndSpecialFX fx(Env(true, true, c.versionClass, c.bits));
+        EXPECT_EQ(fx.CanAnimate(), c.animate) << c.versionClass;
+        EXPECT_EQ(fx.CanBlend(), c.blend) << c.versionClass;
+        EXPECT_EQ(fx.CanLayer(), c.layer) << c.versionClass << " " << c.bits;
+        EXPECT_EQ(fx.CanShadow(), c.shadow) << c.versionClass;
+    }
+}
+
+TEST_F(WndSpecialFXTest, NullWindowReturnsZero)
+{
+    CWndSpecialFX fx(Env(true, true, 7));
+    EXPECT_EQ(fx.OpenWindow(nullptr, CWndSpecialFX::OW_CENTER, 0, true, false, false, 20, 10, 245), 0);
+    EXPECT_EQ(fx.CloseWindow(nullptr, CWndSpecialFX::CW_BLEND, 0, false, false, 20, 245, 10), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+// Effects the settings or the system do not allow just show or hide the window.
+TEST_F(WndSpecialFXTest, UnavailableEffectsFallBackToShowingAndHiding)
+{
+    struct Case {
+        const char* name;
+        CWndSpecialFX::Environment environment;
+        int effect;
+        int direction;
+        int expected;
+    };
+    const Case opening[] = {
+        {"centre without menu animation", Env(false, true, 7), CWndSpecialFX::OW_CENTER, 0, 0},
+        {"horizontal on class 2", Env(true, true, 2), CWndSpecialFX::OW_HORIZONTAL, 1, 0},
+        {"blend on Windows 98", Env(true, true, 3), CWndSpecialFX::OW_BLEND, 0, 0},
+        {"blend on Windows 2000", Env(true, true, 6), CWndSpecialFX::OW_BLEND, 0, 1},
+        {"blend without fading", Env(true, false, 7), CWndSpecialFX::OW_BLEND, 0, 0},
+        {"alpha without layering", Env(true, true, 6, 8), CWndSpecialFX::OW_ALPHA, 0, 0},
+        {"fade without layering blends", Env(true, true, 6, 8), CWndSpecialFX::OW_FADE, 0, 1},
+        {"fade on class 5", Env(true, true, 5), CWndSpecialFX::OW_FADE, 0, 0},
+        {"none", Env(false, false, 0), CWndSpecialFX::OW_NONE, 0, 1},
+    };
+    for (const Case& c : opening) {
+        SCOPED_TRACE(c.name);
+        window.hide();
+        CWndSpecialFX fx(c.environment);
+        EXPECT_EQ(fx.OpenWindow(&window, c.effect, c.direction, false, false, false, 20, 10, 245), c.expected);
+        EXPECT_EQ(fx.LastResult(), c.expected);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+    }
+    const Case closing[] = {
+        {"centre without menu animation", Env(false, true, 7), CWndSpecialFX::CW_CENTER, 0, 0},
+        {"blend on Windows 98", Env(true, true, 3), CWndSpecialFX::CW_BLEND, 0, 0},
+        {"fade without layering blends", Env(true, true, 6, 8), CWndSpecialFX::CW_FADE, 0, 1},
+        {"fade on class 5 hides", Env(true, true, 5), CWndSpecialFX::CW_FADE, 0, 0},
+        {"none", Env(false, false, 0), CWndSpecialFX::CW_NONE, 0, 1},
+    };
+    for (const Case& c : closing) {
+        SCOPED_TRACE(c.name);
+        window.show();
+        CWndSpecialFX fx(c.environment);
+        EXPECT_EQ(fx.CloseWindow(&window, c.effect, c.direction, false, false, 20, 245, 10), c.expected);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WndSpecialFXTest, BadDirectionsAndEffectsShowTheErrorTextAndLeaveTheWindow)
+{
+    struct Case {
+        bool open;
+        int effect;
+        int direction;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 1, 3, "CWndSpecialFX::OpenWindow( )\nEffect: OW_HORIZONTAL\n\nNo proper direction defined..."},
+        {true, 2, 1, "CWndSpecialFX::OpenWindow( )\nEffect: OW_VERTICAL\n\nNo proper direction defined..."},
+        {true, 3, 4, "CWndSpecialFX::OpenWindow( )\nEffect: OW_DIAGONAL\n\nNo proper start corner defined..."},
+        {true, 8, 0, "CWndSpecialFX::OpenWindow( )\n\nNo proper effect defined..."},
+        {false, 1, 0, "CWndSpecialFX::CloseWindow( )\nEffect: CW_HORIZONTAL\n\nNo proper direction defined..."},
+        {false, 2, 9, "CWndSpecialFX::CloseWindow( )\nEffect: CW_VERTICAL\n\nNo proper direction defined..."},
+        {false, 3, 2, "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined..."},
+        {false, 7, 0, "CWndSpecialFX::CloseWindow( )\n\nNo proper effect defined..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        if (c.open)
+            window.hide();
+        else
+            window.show();
+        const QRect before = window.geometry();
+        CWndSpecialFX fx(Env(true, true, 7));
+        const int result = c.open ? fx.OpenWindow(&window, c.effect, c.direction, false, false, false, 20, 10, 245)
+                                  : fx.CloseWindow(&window, c.effect, c.direction, false, false, 20, 245, 10);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[0].caption, "Error:");
+        EXPECT_EQ(messages[0].icon, app::MessageIcon::Stop);
+        EXPECT_EQ(window.isVisible(), !c.open);
+        EXPECT_EQ(window.geometry(), before);
+    }
+}
+
+// Rolling grows the window from its starting edge; sliding moves it in from
+// beside its place; both end at the window's own geometry.
+TEST_F(WndSpecialFXTest, SideAndCornerEffectsAnimateTheGeometry)
+{
+    struct Case {
+        int effect;
+        int direction;
+        bool slide;
+        bool (*firstFrameOk)(const QRect& first, const QRect& full);
+    };
+    const Case cases[] = {
+        {CWndSpecialFX::OW_HORIZONTAL, 1, false,
+         [](const QRect& f, const QRect& full) { return f.left() == full.left() && f.width() < full.width(); }},
+        {CWndSpecialFX::OW_HORIZONTAL, 2, false,
+         [](const QRect& f, const QRect& full) { return f.right() == full.right() && f.width() < full.width(); }},
+        {CWndSpecialFX::OW_VERTICAL, 4, false,
+         [](const QRect& f, const QRect& full) { return f.bottom() == full.bottom() && f.height() < full.height(); }},
+        {CWndSpecialFX::OW_DIAGONAL, 8, false,
+         [](const QRect& f, const QRect& full) { return f.bottomRight() == full.bottomRight() && f.width() < full.width(); }},
+        {CWndSpecialFX::OW_HORIZONTAL, 1, true,
+         [](const QRect& f, const QRect& full) { return f.size() == full.size() && f.left() < full.left(); }},
+        {CWndSpecialFX::OW_CENTER, 0, false,
+         [](const QRect& f, const QRect& full) { return full.contains(f) && f.width() < full.width() / 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effect " << c.effect << " direction " << c.direction);
+        window.hide();
+        const QRect full = window.geometry();
+        GeometryRecorder recorder(&window);
+        CWndSpecialFX fx(Env(true, true, 7));
+        EXPECT_EQ(fx.OpenWindow(&window, c.effect, c.direction, false, false, c.slide, 60, 10, 245), 1);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.geometry(), full);
+        ASSERT_FALSE(recorder.rects.empty());
+        EXPECT_TRUE(c.firstFrameOk(recorder.rects.front(), full)) << "first frame " << recorder.rects.front().x()
+            << "," << recorder.rects.front().y() << " " << recorder.rects.front().width() << "x"
+            << recorder.rects.front().height();
+
+        // Closing runs the same motion out and leaves the geometry for the next opening.
+        EXPECT_EQ(fx.CloseWindow(&window, c.effect, c.direction, false, c.slide, 60, 245, 10), 1);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.geometry(), full);
+    }
+}
+
+TEST_F(WndSpecialFXTest, ForceAllowsOneCallAndShadowIsRemembered)
+{
+    CWndSpecialFX fx(Env(false, false, 7));
+    window.hide();
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_CENTER, 0, true, true, false, 20, 10, 245), 1);
+    EXPECT_TRUE(fx.ShadowAdded());
+    EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_BLEND, 0, false, false, 20, 245, 10), 0);
+    EXPECT_FALSE(fx.ShadowAdded());
+    EXPECT_FALSE(window.isVisible());
+    // The forced flags were switched off again.
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_CENTER, 0, false, false, false, 20, 10, 245), 0);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WndSpecialFXTest, AlphaAndFadesSetTheOpacity)
+{
+    CWndSpecialFX fx(Env(true, true, 7));
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHA, 0, false, false, false, 20, 10, 128), 1);
+    EXPECT_NEAR(window.windowOpacity(), 128 / 255.0, 0.01);
+    window.hide();
+
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 10, 245), 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NEAR(window.windowOpacity(), 245 / 255.0, 0.01);
+
+    // Equal alphas (no steps) and a zero duration must neither divide by zero nor hang.
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 100, 100), 1);
+    EXPECT_NEAR(window.windowOpacity(), 100 / 255.0, 0.01);
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 0, 0, 255), 1);
+    EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
+    // A falling opening fade just shows the window transparent.
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 200, 100), 1);
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 0.0);
+
+    EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 40, 245, 10), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+TEST_F(WndSpecialFXTest, ClosingFadeOrCloseRequestEndsARunningOpeningFade)
+{
+    CWndSpecialFX fx(Env(true, true, 7));
+    QTimer::singleShot(20, [&] { fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 10, 245, 10); });
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 0);
+    EXPECT_FALSE(window.isVisible());
+
+    QTimer::singleShot(20, [&] { window.close(); });
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}
