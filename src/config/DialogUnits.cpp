@@ -1,0 +1,20 @@
+#include "config/DialogUnits.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace config {
+
+QRect DialogRect(const QWidget* dialog, int x, int y, int width, int height)
+{
+    const QFontMetrics metrics(dialog->font());
+    // The average width over the alphabet, as the dialog manager measures it.
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    const int baseY = metrics.height();
+    auto px = [baseX](int units) { return units * baseX / 4; };
+    auto py = [baseY](int units) { return units * baseY / 8; };
+    return QRect(px(x), py(y), px(width), py(height));
+}
+
+}

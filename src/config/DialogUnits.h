@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace config {
+
+// Converts a rectangle in dialog units (x, y, width, height as dialog templates
+// give them) to pixels for `dialog`'s font: a horizontal unit is a quarter of the
+// font's average character width, a vertical unit an eighth of its height, so the
+// texts fit the controls as they were laid out.
+QRect DialogRect(const QWidget* dialog, int x, int y, int width, int height);
+
+}

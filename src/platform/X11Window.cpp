@@ -1,0 +1,44 @@
+#include "platform/X11Window.h"
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+// One connection for the process, opened on first use and kept: the preview
+// asks every half second whether its host still exists.
+xcb_connection_t* Connection()
+{
+    static xcb_connection_t* connection = [] () -> xcb_connection_t* {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return nullptr;
+        }
+        return c;
+    }();
+    return connection;
+}
+
+}
+
+bool GetX11WindowSize(std::uint32_t id, int* width, int* height)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || id == 0)
+        return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), &error);
+    std::free(error);
+    if (!reply)
+        return false;
+    *width = reply->width;
+    *height = reply->height;
+    std::free(reply);
+    return true;
+}
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The size of the X window `id` on the display named by DISPLAY, asked of the X
+// server itself (Qt reports a foreign window's size as 0 x 0). False when there
+// is no X display or no such window, for instance after its owner destroyed it.
+bool GetX11WindowSize(std::uint32_t id, int* width, int* height);
+
+}

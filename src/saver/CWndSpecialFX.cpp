@@ -1,0 +1,418 @@
+#include "saver/CWndSpecialFX.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+
+namespace saver {
+
+namespace {
+
+CWndSpecialFX::Environment SystemEnvironment()
+{
+    CWndSpecialFX::Environment environment;
+    environment.animationAllowed = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    environment.fadeAllowed = QApplication::isEffectEnabled(Qt::UI_FadeMenu);
+    environment.versionClass = platform::GetWindowsVersionClass();
+    environment.bitsPerPixel = platform::GetDisplayBitsPerPixel();
+    return environment;
+}
+
+bool IsHorizontal(int direction)
+{
+    return direction == CWndSpecialFX::LEFT_TO_RIGHT || direction == CWndSpecialFX::RIGHT_TO_LEFT;
+}
+
+bool IsVertical(int direction)
+{
+    return direction == CWndSpecialFX::TOP_TO_BOTTOM || direction == CWndSpecialFX::BOTTOM_TO_TOP;
+}
+
+bool IsCorner(int direction)
+{
+    return direction >= CWndSpecialFX::FROM_TOP_LEFT && direction <= CWndSpecialFX::FROM_BOTTOM_RIGHT;
+}
+
+// The direction a closing effect collapses toward: hiding "left to right" rolls
+// the window up toward its right edge, so the collapsed end is the opposite one.
+int Mirrored(int direction)
+{
+    switch (direction) {
+    case CWndSpecialFX::LEFT_TO_RIGHT: return CWndSpecialFX::RIGHT_TO_LEFT;
+    case CWndSpecialFX::RIGHT_TO_LEFT: return CWndSpecialFX::LEFT_TO_RIGHT;
+    case CWndSpecialFX::TOP_TO_BOTTOM: return CWndSpecialFX::BOTTOM_TO_TOP;
+    case CWndSpecialFX::BOTTOM_TO_TOP: return CWndSpecialFX::TOP_TO_BOTTOM;
+    case CWndSpecialFX::FROM_TOP_LEFT: return CWndSpecialFX::FROM_BOTTOM_RIGHT;
+    case CWndSpecialFX::FROM_BOTTOM_LEFT: return CWndSpecialFX::FROM_TOP_RIGHT;
+    case CWndSpecialFX::FROM_TOP_RIGHT: return CWndSpecialFX::FROM_BOTTOM_LEFT;
+    case CWndSpecialFX::FROM_BOTTOM_RIGHT: return CWndSpecialFX::FROM_TOP_LEFT;
+    default: return direction;
+    }
+}
+
+// Where a side or corner effect starts: rolling grows the window from a one-pixel
+// edge at the starting side; sliding moves the whole window in from beside its
+// place. The centre effect grows from the middle point.
+QRect CollapsedRect(const QRect& full, int effect, int direction, bool slide)
+{
+    const int w = full.width();
+    const int h = full.height();
+    if (effect == CWndSpecialFX::OW_CENTER)
+        return QRect(full.center(), QSize(1, 1));
+    const bool fromLeft = direction == CWndSpecialFX::LEFT_TO_RIGHT || direction == CWndSpecialFX::FROM_TOP_LEFT
+        || direction == CWndSpecialFX::FROM_BOTTOM_LEFT;
+    const bool fromRight = direction == CWndSpecialFX::RIGHT_TO_LEFT || direction == CWndSpecialFX::FROM_TOP_RIGHT
+        || direction == CWndSpecialFX::FROM_BOTTOM_RIGHT;
+    const bool fromTop = direction == CWndSpecialFX::TOP_TO_BOTTOM || direction == CWndSpecialFX::FROM_TOP_LEFT
+        || direction == CWndSpecialFX::FROM_TOP_RIGHT;
+    const bool fromBottom = direction == CWndSpecialFX::BOTTOM_TO_TOP || direction == CWndSpecialFX::FROM_BOTTOM_LEFT
+        || direction == CWndSpecialFX::FROM_BOTTOM_RIGHT;
+    if (slide)
+        return full.translated(fromLeft ? -w : (fromRight ? w : 0), fromTop ? -h : (fromBottom ? h : 0));
+    QRect rect = full;
+    if (fromLeft)
+        rect.setWidth(1);
+    if (fromRight)
+        rect.setLeft(full.right());
+    if (fromTop)
+        rect.setHeight(1);
+    if (fromBottom)
+        rect.setTop(full.bottom());
+    return rect;
+}
+
+// Notes a close event of the watched window, which ends an opening fade.
+class CloseWatcher final : public QObject {
+public:
+    explicit CloseWatcher(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    ~CloseWatcher() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close)
+            m_seen = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_seen = false;
+};
+
+// Waits the rest of `waitMs` since `started` in a nested loop, so timers and
+// painting go on; user input is held back unless `withInput`.
+void WaitRemaining(const QElapsedTimer& started, int waitMs, bool withInput)
+{
+    const qint64 remaining = waitMs - started.elapsed();
+    if (remaining <= 0) {
+        QCoreApplication::processEvents(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(remaining), &loop, &QEventLoop::quit);
+    loop.exec(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+// Alpha step and wait per step of a fade over `steps` alpha values in
+// `durationMs`: one alpha value per step when there is time for each, else as
+// many values per step as keep the fade within the duration.
+struct FadeTiming {
+    int step;
+    int waitMs;
+};
+
+FadeTiming Timing(int steps, int durationMs)
+{
+    if (steps <= 0 || durationMs <= 0)
+        return {steps > 0 ? steps : 1, 0};
+    if (steps < durationMs)
+        return {1, static_cast<int>(static_cast<double>(durationMs) / steps + 0.5)};
+    const int step = static_cast<int>(static_cast<double>(steps) / durationMs + 0.5);
+    return {step, durationMs * step / steps};
+}
+
+}
+
+CWndSpecialFX::CWndSpecialFX() : CWndSpecialFX(SystemEnvironment()) {}
+
+CWndSpecialFX::CWndSpecialFX(const Environment& environment)
+    : m_animationAllowed(environment.animationAllowed),
+      m_fadeAllowed(environment.fadeAllowed),
+      m_canAnimate(environment.versionClass > 2),
+      m_canBlend(environment.versionClass > 5),
+      m_canLayer(environment.versionClass >= 6 && environment.bitsPerPixel > 8),
+      m_canShadow(environment.versionClass > 6)
+{
+}
+
+CWndSpecialFX::~CWndSpecialFX() = default;
+
+int CWndSpecialFX::OpenWindow(QWidget* window, int effect, int direction, bool dropShadow, bool force,
+                              bool slide, int durationMs, int firstAlpha, int secondAlpha)
+{
+    if (!window)
+        return 0;
+    m_window = window;
+    Force(force);
+    // The compositor draws window shadows here; the request needs nothing of us.
+    if (dropShadow && m_canShadow)
+        m_shadowAdded = true;
+    m_lastResult = Open(window, effect, direction, slide, durationMs, firstAlpha, secondAlpha);
+    Unforce();
+    return m_lastResult;
+}
+
+int CWndSpecialFX::CloseWindow(QWidget* window, int effect, int direction, bool force, bool slide,
+                               int durationMs, int firstAlpha, int secondAlpha)
+{
+    if (!window)
+        return 0;
+    m_window = window;
+    m_shadowAdded = false;
+    Force(force);
+    m_lastResult = Close(window, effect, direction, slide, durationMs, firstAlpha, secondAlpha);
+    Unforce();
+    return m_lastResult;
+}
+
+bool CWndSpecialFX::Force(bool force)
+{
+    if (!force)
+        return false;
+    m_animationForced = !m_animationAllowed;
+    m_fadeForced = !m_fadeAllowed;
+    m_animationAllowed = true;
+    m_fadeAllowed = true;
+    return true;
+}
+
+void CWndSpecialFX::Unforce()
+{
+    if (m_animationForced)
+        m_animationAllowed = false;
+    if (m_fadeForced)
+        m_fadeAllowed = false;
+    m_animationForced = false;
+    m_fadeForced = false;
+}
+
+int CWndSpecialFX::Open(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha,
+                        int secondAlpha)
+{
+    const bool canRoll = m_animationAllowed && m_canAnimate;
+    switch (effect) {
+    case OW_NONE:
+        window->show();
+        return 1;
+    case OW_HORIZONTAL:
+    case OW_VERTICAL:
+    case OW_DIAGONAL:
+        if (effect == OW_HORIZONTAL && !IsHorizontal(direction))
+            return Error(window, "CWndSpecialFX::OpenWindow( )\nEffect: OW_HORIZONTAL\n\nNo proper direction defined...");
+        if (effect == OW_VERTICAL && !IsVertical(direction))
+            return Error(window, "CWndSpecialFX::OpenWindow( )\nEffect: OW_VERTICAL\n\nNo proper direction defined...");
+        if (effect == OW_DIAGONAL && !IsCorner(direction))
+            return Error(window, "CWndSpecialFX::OpenWindow( )\nEffect: OW_DIAGONAL\n\nNo proper start corner defined...");
+        if (!canRoll)
+            return ShowFallback(window);
+        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, direction, slide), slide, false,
+                               durationMs);
+    case OW_CENTER:
+        if (!canRoll)
+            return ShowFallback(window);
+        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, direction, false), false, false,
+                               durationMs);
+    case OW_BLEND:
+        if (!(m_fadeAllowed && m_canBlend))
+            return ShowFallback(window);
+        return AnimateOpacity(window, 0.0, 1.0, false, durationMs);
+    case OW_ALPHA:
+        if (!(m_animationAllowed && m_canLayer))
+            return ShowFallback(window);
+        window->setWindowOpacity(secondAlpha / 255.0);
+        window->show();
+        return 1;
+    case OW_FADE:
+        if (m_fadeAllowed && m_canLayer)
+            return OpeningFade(window, firstAlpha, secondAlpha, durationMs);
+        if (m_fadeAllowed && m_canBlend)
+            return AnimateOpacity(window, 0.0, 1.0, false, durationMs);
+        return ShowFallback(window);
+    default:
+        return Error(window, "CWndSpecialFX::OpenWindow( )\n\nNo proper effect defined...");
+    }
+}
+
+int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha,
+                         int secondAlpha)
+{
+    const bool canRoll = m_animationAllowed && m_canAnimate;
+    switch (effect) {
+    case CW_NONE:
+        window->hide();
+        return 1;
+    case CW_HORIZONTAL:
+    case CW_VERTICAL:
+    case CW_DIAGONAL:
+        if (effect == CW_HORIZONTAL && !IsHorizontal(direction))
+            return Error(window, "CWndSpecialFX::CloseWindow( )\nEffect: CW_HORIZONTAL\n\nNo proper direction defined...");
+        if (effect == CW_VERTICAL && !IsVertical(direction))
+            return Error(window, "CWndSpecialFX::CloseWindow( )\nEffect: CW_VERTICAL\n\nNo proper direction defined...");
+        if (effect == CW_DIAGONAL && !IsCorner(direction))
+            return Error(window, "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined...");
+        if (!canRoll)
+            return HideFallback(window);
+        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, Mirrored(direction), slide), slide,
+                               true, durationMs);
+    case CW_CENTER:
+        if (!canRoll)
+            return HideFallback(window);
+        return AnimateGeometry(window, CollapsedRect(window->geometry(), OW_CENTER, direction, false), false, true,
+                               durationMs);
+    case CW_FADE:
+        if (m_fadeAllowed && m_canLayer)
+            return ClosingFade(window, firstAlpha, secondAlpha, durationMs);
+        [[fallthrough]];
+    case CW_BLEND:
+        if (!(m_fadeAllowed && m_canBlend))
+            return HideFallback(window);
+        return AnimateOpacity(window, 1.0, 0.0, true, durationMs);
+    default:
+        return Error(window, "CWndSpecialFX::CloseWindow( )\n\nNo proper effect defined...");
+    }
+}
+
+int CWndSpecialFX::AnimateGeometry(QWidget* window, QRect collapsed, bool slide, bool hide, int durationMs)
+{
+    const QRect full = window->geometry();
+    QPropertyAnimation animation(window, "geometry");
+    animation.setDuration(durationMs > 0 ? durationMs : 0);
+    animation.setStartValue(hide ? full : collapsed);
+    animation.setEndValue(hide ? collapsed : full);
+    animation.setEasingCurve(slide ? QEasingCurve::OutCubic : QEasingCurve::Linear);
+    if (!hide) {
+        window->setGeometry(collapsed);
+        window->show();
+        window->activateWindow();
+    }
+    if (!RunToEnd(window, animation))
+        return 1;
+    window->setGeometry(full);
+    if (hide)
+        window->hide();
+    return 1;
+}
+
+int CWndSpecialFX::AnimateOpacity(QWidget* window, double from, double to, bool hide, int durationMs)
+{
+    QPropertyAnimation animation(window, "windowOpacity");
+    animation.setDuration(durationMs > 0 ? durationMs : 0);
+    animation.setStartValue(from);
+    animation.setEndValue(to);
+    window->setWindowOpacity(from);
+    if (!hide) {
+        window->show();
+        window->activateWindow();
+    }
+    if (!RunToEnd(window, animation))
+        return 1;
+    if (hide) {
+        window->hide();
+        // Hidden windows keep no translucency: the next opening starts opaque.
+        window->setWindowOpacity(1.0);
+    }
+    return 1;
+}
+
+// Opacity steps from the first to the second alpha over the duration. The
+// window's own events are handled between steps, so a close request ends the
+// fade; a closing fade of this object cancels it.
+int CWndSpecialFX::OpeningFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs)
+{
+    m_cancelFade = false;
+    QPointer<QWidget> guard(window);
+    window->setWindowOpacity(0.0);
+    window->showNormal();
+    if (secondAlpha < firstAlpha)
+        return 1;
+
+    const FadeTiming timing = Timing(secondAlpha - firstAlpha, durationMs);
+    CloseWatcher watcher(window);
+    for (int alpha = firstAlpha; alpha <= secondAlpha; alpha += timing.step) {
+        QElapsedTimer started;
+        started.start();
+        if (m_cancelFade)
+            return 0;
+        window->setWindowOpacity(alpha / 255.0);
+        WaitRemaining(started, timing.waitMs, true);
+        if (!guard || watcher.Seen())
+            return 1;
+    }
+    return 1;
+}
+
+int CWndSpecialFX::ClosingFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs)
+{
+    m_cancelFade = true;
+    QPointer<QWidget> guard(window);
+    if (firstAlpha >= secondAlpha) {
+        const FadeTiming timing = Timing(firstAlpha - secondAlpha, durationMs);
+        for (int alpha = firstAlpha; alpha >= secondAlpha; alpha -= timing.step) {
+            QElapsedTimer started;
+            started.start();
+            window->setWindowOpacity(alpha / 255.0);
+            WaitRemaining(started, timing.waitMs, false);
+            if (!guard)
+                return 1;
+        }
+    }
+    window->hide();
+    window->setWindowOpacity(1.0);
+    return 1;
+}
+
+bool CWndSpecialFX::RunToEnd(QWidget* window, QVariantAnimation& animation)
+{
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    QObject::connect(&animation, &QAbstractAnimation::finished, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    animation.start();
+    if (animation.state() == QAbstractAnimation::Running)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !guard.isNull();
+}
+
+int CWndSpecialFX::ShowFallback(QWidget* window)
+{
+    // Opening means showing: a window is made visible without the animation.
+    window->show();
+    return 0;
+}
+
+int CWndSpecialFX::HideFallback(QWidget* window)
+{
+    window->hide();
+    return 0;
+}
+
+int CWndSpecialFX::Error(QWidget* window, const char* text)
+{
+    platform::ShowMessageBox(window, text, "Error:", app::MessageIcon::Stop, platform::MessageButtons::Ok);
+    return 0;
+}
+
+}

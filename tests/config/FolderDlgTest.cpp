@@ -1,0 +1,180 @@
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "config/CFolderDlg.h"
+#include "platform/CFolderBrowser.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using config::CFolderDlg;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "config_folder_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+// Runs `act` on the modal window of type T once it is open.
+template <typename T>
+void WhenOpen(std::function<void(T*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        act(window);
+    });
+}
+
+template <typename T>
+T* Child(QWidget* dialog, int id)
+{
+    return dialog->findChild<T*>(QString::number(id));
+}
+
+QString Text(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+class FolderDlgTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        setenv("LANGUAGE", "en", 1);
+    }
+    void TearDown() override { setenv("LANGUAGE", "en", 1); }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(FolderDlgTest, ShowsItsTextsInEnglishAndGerman)
+{
+    struct Case {
+        const char* language;
+        std::string caption, text, browse, create, cancel;
+    };
+    const Case cases[] = {
+        {"en", "Search folder...",
+         "This Screensaver needs a folder where it can store images.\nThis folder does currently not exist. Do you "
+         "want to create it automatic?",
+         "&Browse...", "&Create", "&Cancel"},
+        {"de", "Ordner suchen...",
+         "Dieser Bildschirmschoner ben\xF6tigt einen Ordner in dem Bilder gespeichert werden k\xF6nnen.\nDer unten "
+         "angegebene Ordner existiert nicht, soll er automatisch erstellt werden?",
+         "&Durchsuchen...", "&Erstellen", "&Abbrechen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setenv("LANGUAGE", c.language, 1);
+        CFolderDlg dialog;
+        dialog.SetPath(dir.file("Saver Pix"));
+        WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
+            EXPECT_EQ(open->windowTitle(), Text(c.caption));
+            bool textFound = false;
+            for (QLabel* label : open->findChildren<QLabel*>())
+                textFound = textFound || label->text() == Text(c.text);
+            EXPECT_TRUE(textFound);
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::kBrowseButton)->text(), Text(c.browse));
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDOK)->text(), Text(c.create));
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDCANCEL)->text(), Text(c.cancel));
+            EXPECT_TRUE(Child<QPushButton>(open, CFolderDlg::IDOK)->isDefault());
+            EXPECT_FALSE(Child<QLabel>(open, CFolderDlg::kQuestionIcon)->pixmap().isNull());
+            EXPECT_EQ(Child<QLineEdit>(open, CFolderDlg::kPathEdit)->text(), QString::fromStdString(dir.file("Saver Pix")));
+            open->reject();
+        });
+        EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDCANCEL);
+    }
+}
+
+TEST_F(FolderDlgTest, CreateTakesTheTypedPathAndCancelKeepsTheOldOne)
+{
+    CFolderDlg dialog;
+    dialog.SetPath("/old/path");
+    WhenOpen<CFolderDlg>([](CFolderDlg* open) {
+        Child<QLineEdit>(open, CFolderDlg::kPathEdit)->setText("/typed/new");
+        Child<QPushButton>(open, CFolderDlg::IDCANCEL)->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDCANCEL);
+    EXPECT_EQ(dialog.GetPath(), "/old/path");
+
+    // A path the file system names in UTF-8 comes back as the same bytes.
+    const std::string typed = dir.file("Bilder f\xC3\xBCr den Schoner");
+    WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
+        Child<QLineEdit>(open, CFolderDlg::kPathEdit)->setText(QString::fromUtf8(typed.c_str()));
+        Child<QPushButton>(open, CFolderDlg::IDOK)->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDOK);
+    EXPECT_EQ(dialog.GetPath(), typed);
+    EXPECT_FALSE(std::filesystem::exists(typed)); // the dialog creates nothing
+}
+
+TEST_F(FolderDlgTest, BrowseAppendsTheDefaultFolderName)
+{
+    std::filesystem::create_directories(dir.file("Pictures"));
+    CFolderDlg dialog;
+    dialog.SetPath(dir.file("missing"));
+    WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
+        // A cancelled browser changes nothing.
+        WhenOpen<platform::CFolderBrowser>([](platform::CFolderBrowser* browser) { browser->reject(); });
+        open->OnBrowse();
+        EXPECT_EQ(Child<QLineEdit>(open, CFolderDlg::kPathEdit)->text(), QString::fromStdString(dir.file("missing")));
+
+        WhenOpen<platform::CFolderBrowser>([&](platform::CFolderBrowser* browser) {
+            browser->Select(dir.file("Pictures"));
+            browser->accept();
+        });
+        open->OnBrowse();
+        EXPECT_EQ(Child<QLineEdit>(open, CFolderDlg::kPathEdit)->text(),
+                  QString::fromStdString(dir.file("Pictures") + "/ZandoroSaverPix"));
+        Child<QPushButton>(open, CFolderDlg::IDOK)->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDOK);
+    EXPECT_EQ(dialog.GetPath(), dir.file("Pictures") + "/ZandoroSaverPix");
+}
+
+// The status line shows the selection, cut to 35 characters and "...".
+TEST_F(FolderDlgTest, BrowserStatusShowsTheShortenedSelection)
+{
+    const std::string shortPath = "/";
+    const std::string longPath = dir.file("a folder with a rather long name indeed");
+    std::filesystem::create_directories(longPath);
+    ASSERT_GT(longPath.size(), 35u);
+
+    platform::CFolderBrowser browser(longPath, 0, nullptr);
+    auto* status = browser.findChild<QLabel*>("statusText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QString::fromStdString(longPath.substr(0, 35) + "..."));
+    EXPECT_EQ(browser.GetPath(), longPath);
+
+    browser.Select(shortPath);
+    EXPECT_EQ(status->text(), QString::fromStdString(shortPath));
+    EXPECT_EQ(browser.GetPath(), shortPath);
+
+    WhenOpen<platform::CFolderBrowser>([&](platform::CFolderBrowser* open) {
+        open->Select(longPath);
+        open->accept();
+    });
+    EXPECT_EQ(browser.DoModal(), 1);
+    EXPECT_EQ(browser.GetPath(), longPath);
+
+    WhenOpen<platform::CFolderBrowser>([](platform::CFolderBrowser* open) { open->reject(); });
+    EXPECT_EQ(browser.DoModal(), 2);
+}
+
+}
