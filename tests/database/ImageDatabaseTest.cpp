@@ -1,0 +1,267 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "DatabaseFixture.h"
+#include "database/CImageDatabase.h"
+#include "util/XML2_Element.h"
+#include "util/XML2_Exception.h"
+#include "util/Random.h"
+#include "util/XML2_Reader.h"
+
+namespace {
+
+using database::CImageDatabase;
+using dbtest::EntrySpec;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+using util::xml::XML2_Element;
+
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+class ImageDatabaseTest : public dbtest::DatabaseTest {};
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ImageDatabaseTest, NoCatalogueGivesAnEmptyOneThatSavesAsAnEmptyDatabase)
+{
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    EXPECT_TRUE(catalogue.HasDocument());
+    EXPECT_EQ(catalogue.GetCount(), 0);
+    EXPECT_EQ(catalogue.GetExistingFile(0), "");
+    EXPECT_TRUE(catalogue.Save(CataloguePath()));
+    EXPECT_EQ(ReadCatalogue(), std::string(kDeclaration) + "<DATABASE/>");
+    // The temporary file of the save is gone.
+    EXPECT_EQ(FolderNames(Folder()), std::vector<std::string>{"pic_info.xml"});
+}
+
+TEST_F(ImageDatabaseTest, SaveSortsOldestFirstAndAnUnchangedCatalogueSavesTheSameBytes)
+{
+    WriteCatalogue({Entry("c.jpg", 300), Entry("a.jpg", 100), Entry("b.jpg", 200)});
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    ASSERT_TRUE(catalogue.Save(CataloguePath()));
+    const std::string saved = ReadCatalogue();
+    EXPECT_EQ(saved, dbtest::CatalogueXml({Entry("a.jpg", 100), Entry("b.jpg", 200), Entry("c.jpg", 300)}));
+
+    // A catalogue written by one load reads back the same at the next.
+    CImageDatabase next;
+    ASSERT_TRUE(next.Load(CataloguePath()));
+    EXPECT_EQ(next.GetCount(), 3);
+    EXPECT_EQ(next.GetExistingFile(0), Path("a.jpg"));
+    ASSERT_TRUE(next.Save(CataloguePath()));
+    EXPECT_EQ(ReadCatalogue(), saved);
+}
+
+TEST_F(ImageDatabaseTest, TextsWithMarkupAndUmlautsSurviveSaveAndLoad)
+{
+    EntrySpec entry = Entry("a.jpg", 1094112000);
+    entry.d = "Start in M\xFC" "nchen &amp; &quot;Monza&quot; &lt;2004&gt;";
+    WriteCatalogue({entry});
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    EXPECT_EQ(catalogue.GetDescription(0), "Start in M\xFC" "nchen & \"Monza\" <2004>");
+    ASSERT_TRUE(catalogue.Save(CataloguePath()));
+    CImageDatabase again;
+    ASSERT_TRUE(again.Load(CataloguePath()));
+    EXPECT_EQ(again.GetDescription(0), "Start in M\xFC" "nchen & \"Monza\" <2004>");
+}
+
+TEST_F(ImageDatabaseTest, SavingKeepsThePermissionsOfTheCatalogue)
+{
+    WriteCatalogue({});
+    chmod(CataloguePath().c_str(), 0640);
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    ASSERT_TRUE(catalogue.Save(CataloguePath()));
+    struct stat info {};
+    ASSERT_EQ(stat(CataloguePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ImageDatabaseTest, AFailedSaveLeavesThePreviousCatalogueWhole)
+{
+    WriteCatalogue({Entry("a.jpg", 100)});
+    const std::string before = ReadCatalogue();
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    // A folder in the way of the rename, and a folder that does not exist.
+    std::filesystem::create_directories(Path("blocked/inner"));
+    EXPECT_FALSE(catalogue.Save(Path("blocked")));
+    EXPECT_FALSE(catalogue.Save(Path("missing/pic_info.xml")));
+    EXPECT_EQ(ReadCatalogue(), before);
+    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{"a.jpg", "blocked", "pic_info.xml"}));
+}
+
+TEST_F(ImageDatabaseTest, GarbledCatalogueIsSetAsideAndReplacedByAnEmptyOneSilently)
+{
+    for (const std::string& garbage : {std::string("<DATABASE><ENTRY d=\"x\""), std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+                                      std::string("<?xml version=\"1.0\"?>\n<DATABASE></ENTRY>")}) {
+        WriteFile(CataloguePath(), garbage);
+        CImageDatabase catalogue;
+        EXPECT_TRUE(catalogue.Load(CataloguePath()));
+        EXPECT_TRUE(catalogue.HasDocument());
+        EXPECT_EQ(catalogue.GetCount(), 0);
+        EXPECT_FALSE(CImageDatabase::IsRecovering());
+        EXPECT_FALSE(Exists(CataloguePath()));
+        EXPECT_EQ(ReadFile(CataloguePath() + ".bad"), garbage);
+    }
+    EXPECT_TRUE(m_services.messages.empty());
+    EXPECT_TRUE(m_services.quitCodes.empty());
+}
+
+TEST_F(ImageDatabaseTest, UnreadableCatalogueGivesNoDocumentAndIsNeverOverwritten)
+{
+    // A folder where the catalogue should be cannot be read as a file.
+    std::filesystem::create_directory(CataloguePath());
+    AddPicture("a.jpg");
+    CImageDatabase catalogue;
+    EXPECT_TRUE(catalogue.Load(CataloguePath()));
+    EXPECT_FALSE(catalogue.HasDocument());
+    EXPECT_EQ(catalogue.GetCount(), 0);
+    EXPECT_FALSE(catalogue.AddEntry("http://x/a.jpg", Path("a.jpg"), XML2_Element("JPG")));
+    EXPECT_FALSE(catalogue.Save(CataloguePath()));
+    catalogue.RemoveStrayFiles();
+    EXPECT_FALSE(catalogue.Prune());
+    EXPECT_TRUE(Exists(Path("a.jpg")));
+    EXPECT_TRUE(std::filesystem::is_directory(CataloguePath()));
+}
+
+TEST_F(ImageDatabaseTest, AddEntryTakesItsFieldsFromTheOfferedPictureAndTheFile)
+{
+    const std::string list = "<LIST><ENTRY txt=\"Group text\"><S dir=\"2004\"><JPG n=\"a.jpg\" ft=\"1094112000x\" f=\"9\"/>"
+                             "</S></ENTRY><ENTRY><S><JPG n=\"b.jpg\"/></S></ENTRY></LIST>";
+    const auto root = util::xml::XML2_Reader().parse(list.data(), list.size());
+    const XML2_Element* withText = root->getChild(0)->getChild(0)->getChild(0);
+    const XML2_Element* withoutText = root->getChild(1)->getChild(0)->getChild(0);
+    const std::string picture = AddPicture("2004_a.jpg");
+
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    ASSERT_TRUE(catalogue.AddEntry("http://pictures.test/bss/2004/a.jpg", picture, *withText));
+    ASSERT_TRUE(catalogue.AddEntry("http://pictures.test/bss/b.jpg", Path("gone.jpg"), *withoutText));
+    ASSERT_TRUE(catalogue.Save(CataloguePath()));
+
+    const std::string size = std::to_string(ReadFile(picture).size());
+    EXPECT_EQ(ReadCatalogue(), std::string(kDeclaration) + "<DATABASE>"
+              "<ENTRY d=\"\" f=\"0\" ft=\"0\" l=\"http://pictures.test/bss/b.jpg\" n=\"" + Path("gone.jpg") + "\"/>"
+              "<ENTRY d=\"Group text\" f=\"" + size + "\" ft=\"1094112000\" l=\"http://pictures.test/bss/2004/a.jpg\" n=\""
+              + picture + "\"/></DATABASE>");
+    EXPECT_TRUE(catalogue.HasAddress("http://pictures.test/bss/2004/a.jpg"));
+    EXPECT_FALSE(catalogue.HasAddress("http://pictures.test/bss/2004/A.jpg"));
+    EXPECT_TRUE(catalogue.HasFile(picture));
+    EXPECT_FALSE(catalogue.HasFile(Folder() + "/./2004_a.jpg"));
+}
+
+TEST_F(ImageDatabaseTest, EntryAccessorsReportMissingAttributesAndBadIndexes)
+{
+    EntrySpec noDescription = Entry("a.jpg", 1);
+    noDescription.d.reset();
+    EntrySpec noPath = Entry("b.jpg", 2);
+    noPath.n.reset();
+    WriteCatalogue({noDescription, noPath, Entry("c.jpg", 3, false)});
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+
+    try {
+        catalogue.GetDescription(0);
+        FAIL() << "no exception";
+    } catch (const util::XML2_Exception& error) {
+        EXPECT_EQ(error.getElement(), "DATABASE.ENTRY");
+        EXPECT_STREQ(error.what(), "Attribute not found: [d]");
+    }
+    EXPECT_EQ(catalogue.GetExistingFile(0), Path("a.jpg"));
+    EXPECT_THROW(catalogue.GetExistingFile(1), util::XML2_Exception);
+    EXPECT_EQ(catalogue.GetExistingFile(2), ""); // the file is gone
+    for (const int bad : {-1, 3, 4, 1000})
+        EXPECT_THROW(catalogue.GetExistingFile(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(catalogue.GetDescription(3), std::invalid_argument);
+    EXPECT_THROW(catalogue.RemoveEntry(3), std::invalid_argument);
+    EXPECT_FALSE(catalogue.RemoveEntry(1)); // no n: left alone
+    EXPECT_EQ(catalogue.GetCount(), 3);
+}
+
+TEST_F(ImageDatabaseTest, RemoveEntryDeletesThePictureAndDropMissingFilesDeletesNothing)
+{
+    WriteCatalogue({Entry("a.jpg", 1), Entry("vanished.jpg", 2, false), Entry("b.jpg", 3)});
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    catalogue.DropMissingFiles();
+    ASSERT_EQ(catalogue.GetCount(), 2);
+    EXPECT_EQ(catalogue.GetExistingFile(1), Path("b.jpg"));
+
+    EXPECT_TRUE(catalogue.RemoveEntry(0));
+    EXPECT_FALSE(Exists(Path("a.jpg")));
+    EXPECT_TRUE(Exists(Path("b.jpg")));
+    EXPECT_EQ(catalogue.GetCount(), 1);
+}
+
+TEST_F(ImageDatabaseTest, RemoveStrayFilesDeletesOnlyUnnamedJpegs)
+{
+    WriteCatalogue({Entry("a.jpg", 1), Entry("b.JPG", 2)});
+    AddPicture("stray.jpg");
+    AddPicture("STRAY2.Jpg");
+    WriteFile(Path("readme.txt"), "keep");
+    WriteFile(Path("pic_info.xml.bad"), "keep");
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    catalogue.RemoveStrayFiles();
+    EXPECT_EQ(FolderNames(Folder()),
+              (std::vector<std::string>{"a.jpg", "b.JPG", "pic_info.xml", "pic_info.xml.bad", "readme.txt"}));
+}
+
+TEST_F(ImageDatabaseTest, AGarbledCatalogueCostsItsPicturesAtTheNextCleanUp)
+{
+    // Once the catalogue is unreadable nothing names the pictures any more.
+    AddPicture("a.jpg");
+    WriteFile(CataloguePath(), "<DATABASE><ENTRY");
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    catalogue.Prune();
+    catalogue.RemoveStrayFiles();
+    EXPECT_FALSE(Exists(Path("a.jpg")));
+    EXPECT_EQ(ReadCatalogue(), std::string(kDeclaration) + "<DATABASE/>");
+    EXPECT_EQ(ReadFile(CataloguePath() + ".bad"), "<DATABASE><ENTRY");
+}
+
+TEST_F(ImageDatabaseTest, PickRandomFileDrawsFromTheProgramsGenerator)
+{
+    EXPECT_EQ(CImageDatabase::PickRandomFile(), "");
+
+    WriteCatalogue({Entry("a.jpg", 1), Entry("b.jpg", 2), Entry("c.jpg", 3)});
+    util::Random::Seed(42);
+    const int expected = util::Random::Next() % 3;
+    util::Random::Seed(42);
+    EXPECT_EQ(CImageDatabase::PickRandomFile(), Path(std::string(1, static_cast<char>('a' + expected)) + ".jpg"));
+    EXPECT_TRUE(m_services.messages.empty());
+}
+
+TEST_F(ImageDatabaseTest, DeleteAllDeletesEveryPictureButLeavesTheCatalogueAsPruned)
+{
+    const EntrySpec a = Entry("a.jpg", 1);
+    const EntrySpec b = Entry("b.jpg", 2);
+    WriteCatalogue({a, b, Entry("vanished.jpg", 3, false)});
+    AddPicture("stray.jpg");
+    WriteFile(Path("readme.txt"), "keep");
+    CImageDatabase::DeleteAll();
+    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{"pic_info.xml", "readme.txt"}));
+    EXPECT_EQ(ReadCatalogue(), dbtest::CatalogueXml({a, b}));
+    CImageDatabase reloaded;
+    ASSERT_TRUE(reloaded.Load(CataloguePath()));
+    reloaded.DropMissingFiles();
+    EXPECT_EQ(reloaded.GetCount(), 0);
+}
+
+}
