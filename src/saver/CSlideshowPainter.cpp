@@ -122,11 +122,12 @@ CSlideshowPainter::~CSlideshowPainter() = default;
 
 QFont CSlideshowPainter::MakeFont(const char* face, double heightUnits, int weight) const
 {
-    // Every font starts from one description (Times New Roman, roman family,
-    // antialiased) and then gets its face, character height and weight.
+    // Every font starts from one description (Times New Roman, antialiased) and
+    // then gets its face, character height and weight. The faces used are sans
+    // faces: where one is missing, fontconfig is to pick a sans font, not a serif.
     QFont font(QStringLiteral("Times New Roman"));
-    font.setStyleHint(QFont::Serif, QFont::PreferAntialias);
     font.setFamily(QString::fromLatin1(face));
+    font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
     font.setPixelSize(std::max(1, m_layout.Len(heightUnits)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(false);
