@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Shows the saver on a folder of real photographs.
+#
+#   scripts/demo.sh            full screen on your display; move the mouse to end it
+#   scripts/demo.sh --xvfb     headless: under Xvfb for a few seconds, screenshot to demo.png
+#
+# Without a display it takes the headless way by itself. It installs and builds what
+# is missing, fills a demo image folder with the photographs of the Debian package
+# mate-backgrounds and a catalogue describing them, and runs the saver with settings
+# of its own (in build/demo/), so your own settings and pictures stay untouched.
+# ZANDORO_BUILD_DIR names another build folder; ZANDORO_DEMO_SECONDS the headless run time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+headless=0
+if [ "${1:-}" = "--xvfb" ]; then
+  headless=1
+fi
+
+build=${ZANDORO_BUILD_DIR:-build}
+demo=$root/$build/demo
+pictures=$demo/pictures
+photos=/usr/share/backgrounds/mate/nature
+
+# 1. What the program needs, the photographs, and the program itself.
+scripts/deps.sh
+if [ ! -d "$photos" ]; then
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: mate-backgrounds (the demo's photographs)"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends mate-backgrounds \
+    || { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+           --no-install-recommends mate-backgrounds; }
+fi
+cmake -S . -B "$build" -G Ninja > /dev/null
+cmake --build "$build" --target zandoro-saver
+saver=$root/$build/src/app/zandoro-saver
+
+# 2. A fresh image folder: the photographs and their catalogue. The catalogue lists
+# every file (the saver deletes pictures its catalogue does not name) oldest first.
+rm -rf "$demo"
+mkdir -p "$pictures" "$demo/config/Velmora" "$demo/cache" "$demo/runtime"
+chmod 700 "$demo/runtime"
+
+describe() {
+  case "$1" in
+    Aqua) echo "Blue water after the rain" ;;
+    Blinds) echo "Morning light through the blinds" ;;
+    Dune) echo "Dunes in the evening wind" ;;
+    FreshFlower) echo "A fresh flower in the paddock garden" ;;
+    Garden) echo "The garden behind the main stand" ;;
+    GreenMeadow) echo "Green meadow beside the circuit" ;;
+    LadyBird) echo "A ladybird on race day" ;;
+    RainDrops) echo "Rain drops: wet race ahead" ;;
+    Storm) echo "Storm clouds over the track" ;;
+    TwoWings) echo "Two wings in the sun" ;;
+    Wood) echo "Woodland at the back straight" ;;
+    YellowFlower) echo "Yellow flag, yellow flower" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+xml_escape() {
+  local s=$1
+  s=${s//&/&amp;}
+  s=${s//</&lt;}
+  s=${s//>/&gt;}
+  s=${s//\"/&quot;}
+  printf '%s' "$s"
+}
+
+now=$(date +%s)
+shopt -s nullglob
+files=("$photos"/*.jpg)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "demo: no photographs in $photos" >&2
+  exit 1
+fi
+entries=""
+count=${#files[@]}
+for i in "${!files[@]}"; do
+  source=${files[$i]}
+  name=$(basename "$source" .jpg)
+  target=$pictures/$name.jpg
+  cp "$source" "$target"
+  size=$(stat -c %s "$target")
+  published=$((now - (count - i) * 3600))
+  entries+="<ENTRY d=\"$(xml_escape "$(describe "$name")")\" f=\"$size\" ft=\"$published\""
+  entries+=" l=\"http://pictures.zandoro.example/bss/$(xml_escape "$name").jpg\" n=\"$(xml_escape "$target")\"/>"
+done
+printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<DATABASE>%s</DATABASE>' "$entries" > "$pictures/pic_info.xml"
+
+# Settings of the demo's own: its image folder, a picture every 10 seconds, and no
+# automatic downloads from the (example) content server.
+ini_quote() {
+  local s=${1//\\/\\\\}
+  printf '"%s"' "${s//\"/\\\"}"
+}
+cat > "$demo/config/Velmora/zandoro-saver.conf" <<EOF
+[CZandoroPVApp]
+DatabaseFolderPath=$(ini_quote "$pictures")
+
+[CPropertyPageScreenZandoroPV]
+iDisplayPeriod=10
+
+[CPropertyPageImages]
+bCheckAutoConnect2NetPictures=1
+EOF
+
+export XDG_CONFIG_HOME=$demo/config
+export XDG_CACHE_HOME=$demo/cache
+export XDG_RUNTIME_DIR=$demo/runtime
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$demo/runtime/no-bus}
+
+# 3. Run it.
+if [ $headless -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry > /dev/null 2>&1; then
+  echo "Starting the saver on $DISPLAY: move the mouse or press a key to end it."
+  exec "$saver" -s
+fi
+
+# Headless: a 1600 x 1200 X server of our own, a screenshot, then the mouse ends the saver.
+displayfile=$demo/runtime/display
+Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5> "$displayfile" > "$demo/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2> /dev/null || true
+  wait "$xvfb" 2> /dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [ -s "$displayfile" ] && break
+  sleep 0.1
+done
+if [ ! -s "$displayfile" ]; then
+  echo "demo: Xvfb did not start (see $demo/xvfb.log)" >&2
+  exit 1
+fi
+export DISPLAY=:$(head -n1 "$displayfile")
+export QT_QPA_PLATFORM=xcb
+
+# The pointer rests in a corner before the saver starts, so only our move ends it.
+xdotool mousemove 5 5
+"$saver" -s > "$demo/saver.log" 2>&1 &
+saverpid=$!
+sleep "${ZANDORO_DEMO_SECONDS:-5}"
+import -window root "$root/demo.png"
+echo "Screenshot: demo.png"
+xdotool mousemove 800 600
+sleep 0.2
+xdotool mousemove 820 640
+for _ in $(seq 50); do
+  kill -0 "$saverpid" 2> /dev/null || break
+  sleep 0.1
+done
+if kill -0 "$saverpid" 2> /dev/null; then
+  echo "demo: the saver did not end on mouse movement; stopping it" >&2
+  kill "$saverpid"
+fi
+status=0
+wait "$saverpid" || status=$?
+echo "The saver ended with status $status."

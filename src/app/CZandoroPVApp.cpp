@@ -1,0 +1,211 @@
+#include "app/CZandoroPVApp.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <utility>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/CTranslator.h"
+#include "app/SettingsTable.h"
+#include "app/TextTables.h"
+#include "config/CFolderDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/X11Window.h"
+#include "saver/CSaverWnd.h"
+#include "saver/CSlideshowWnd.h"
+#include "util/Folders.h"
+#include "util/Random.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kFolderMessage =
+    "You have to specify a folder where the saver can save images!\n\nThis Program will now terminate.";
+constexpr const char* kResolutionMessage = "This screensaver needs a minimum resolution of 800 x 600 pixels.";
+// The configuration dialog is a piece of work of its own; until it is part of the
+// program, the configuration mode says so and ends.
+constexpr const char* kNoConfigurationMessage = "The configuration dialog is not available yet.";
+constexpr const char* kNoConfigurationGerman = "Der Konfigurationsdialog ist noch nicht verf\xFC" "gbar.@";
+
+// How often the preview asks whether its host window still exists.
+constexpr int kHostPollMs = 500;
+
+void Message(const char* english, MessageIcon icon)
+{
+    platform::ShowMessageBox(nullptr, CTranslator::Global().Translate(english), "", icon,
+                             platform::MessageButtons::Ok);
+}
+
+}
+
+CZandoroPVApp::CZandoroPVApp(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
+
+CZandoroPVApp::~CZandoroPVApp() = default;
+
+int CZandoroPVApp::Run()
+{
+    int exitCode = 0;
+    if (InitInstance())
+        exitCode = QApplication::exec();
+    return ExitInstance(exitCode);
+}
+
+bool CZandoroPVApp::InitInstance()
+{
+    // One generator serves every random choice: picture order, overlay timing.
+    util::Random::Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+
+    // Copies of the program under other names keep their own settings.
+    const std::string profile = ProfileNameOf(util::GetLongModuleFilePath());
+    if (!profile.empty())
+        CSettingsStore::SetProfileName(profile);
+
+    RegisterStartupTexts(CTranslator::Global());
+    CTranslator::Global().RegisterText(kNoConfigurationMessage, kNoConfigurationGerman);
+
+    const SettingDef& folderSetting = Settings::DatabaseFolderPath;
+    AppContext::SetDatabaseFolderPath(CSettingsStore::GetProfileString(
+        folderSetting.section, folderSetting.key, AppContext::DefaultDatabaseFolderPath()));
+
+    if (!CheckImageFolder())
+        return false;
+
+    const StartCommand command = ParseCommandLine(m_arguments);
+    m_mode = command.mode;
+    switch (command.mode) {
+    case StartMode::Configuration:
+        RunConfiguration();
+        return false;
+    case StartMode::Preview:
+        return StartPreview(command.previewWindow);
+    case StartMode::Saver:
+        return StartSaver();
+    case StartMode::None:
+        break;
+    }
+    return false;
+}
+
+int CZandoroPVApp::ExitInstance(int exitCode)
+{
+    const SettingDef& folderSetting = Settings::DatabaseFolderPath;
+    CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, AppContext::GetDatabaseFolderPath());
+    m_previewWindow.reset();
+    // A saver window still there when the loop ended (a quit request from
+    // elsewhere) goes now, so it stores its index and prunes as on a normal end.
+    delete m_mainWindow.data();
+    return exitCode;
+}
+
+bool CZandoroPVApp::CheckImageFolder()
+{
+    std::string path = AppContext::GetDatabaseFolderPath();
+    if (!path.empty() && util::FileExists(path))
+        return true;
+
+    config::CFolderDlg dialog;
+    dialog.SetPath(path);
+    if (dialog.DoModal() != config::CFolderDlg::IDOK) {
+        Message(kFolderMessage, MessageIcon::Stop);
+        return false;
+    }
+    path = dialog.GetPath();
+    // An empty field would make the file system's root the image folder, whose
+    // files the saver prunes: the default folder takes its place.
+    if (path.empty())
+        path = AppContext::DefaultDatabaseFolderPath();
+    AppContext::SetDatabaseFolderPath(path);
+    const SettingDef& folderSetting = Settings::DatabaseFolderPath;
+    CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, path);
+    CreateFolderLevels(path);
+    return true;
+}
+
+bool CZandoroPVApp::CheckScreenResolution()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && CheckScreenResolution(screen->geometry().size());
+}
+
+bool CZandoroPVApp::CheckScreenResolution(QSize screen)
+{
+    return screen.width() >= 800 && screen.height() >= 600;
+}
+
+void CZandoroPVApp::CreateFolderLevels(const std::string& path)
+{
+    const std::string working = path + "/";
+    // Index 0 is the root's slash (or the first letter of a relative path).
+    for (std::size_t slash = working.find('/', 1); slash != std::string::npos; slash = working.find('/', slash + 1))
+        mkdir(working.substr(0, slash).c_str(), 0777);
+}
+
+std::string CZandoroPVApp::ProfileNameOf(const std::string& programPath)
+{
+    const std::size_t slash = programPath.rfind('/');
+    std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)
+{
+    int width = 0;
+    int height = 0;
+    if (!platform::GetX11WindowSize(hostWindow, &width, &height))
+        return false;
+    QWindow* host = QWindow::fromWinId(hostWindow);
+    if (!host)
+        return false;
+
+    auto view = std::make_unique<saver::CSlideshowWnd>(false);
+    // The native window must exist before it can become the host's child.
+    view->winId();
+    view->windowHandle()->setParent(host);
+    view->setGeometry(0, 0, width, height);
+    view->show();
+
+    // Nothing tells a child when its foreign parent goes: ask X until it is gone.
+    auto* poll = new QTimer(view.get());
+    QObject::connect(poll, &QTimer::timeout, [hostWindow] {
+        int w = 0;
+        int h = 0;
+        if (!platform::GetX11WindowSize(hostWindow, &w, &h))
+            QCoreApplication::exit(0);
+    });
+    poll->start(kHostPollMs);
+
+    m_mainWindow = view.get();
+    m_previewWindow = std::move(view);
+    return true;
+}
+
+bool CZandoroPVApp::StartSaver()
+{
+    if (!CheckScreenResolution()) {
+        Message(kResolutionMessage, MessageIcon::Exclamation);
+        return false;
+    }
+    saver::CSaverWnd* window = saver::CSaverWnd::CreateSaverWindow();
+    if (!window)
+        return false;
+    m_mainWindow = window;
+    return true;
+}
+
+void CZandoroPVApp::RunConfiguration()
+{
+    Message(kNoConfigurationMessage, MessageIcon::Information);
+}
+
+}

@@ -1,0 +1,48 @@
+// zandoro-saver: the screen saver. "-s" runs it full screen, "-p ID" inside the
+// X window ID (a host's preview area), "-c" or no argument opens the settings.
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "app/AppContext.h"
+#include "app/CZandoroPVApp.h"
+#include "platform/CAppServices.h"
+#include "util/ResourceTable.h"
+
+namespace {
+
+constexpr int kIconResource = 128;
+
+QIcon ProgramIcon()
+{
+    const std::span<const unsigned char> bytes = util::FindResource(kIconResource);
+    QImage image;
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+    return QIcon(QPixmap::fromImage(image));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Zandoro"));
+    QApplication::setWindowIcon(ProgramIcon());
+    // The saver's windows end it; a closed message box must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+
+    // Qt has taken its own options (-platform, -display, ...) out of argv.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    app::CZandoroPVApp program(std::move(arguments));
+    const int exitCode = program.Run();
+    app::AppContext::SetServices(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,284 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/CZandoroPVApp.h"
+#include "app/CommandLine.h"
+#include "config/CFolderDlg.h"
+#include "platform/MessageBox.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using app::StartMode;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "app_startup_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+TEST(CommandLine, ChoosesTheModeByTheHostsRules)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        StartMode mode;
+        std::uint32_t window;
+    };
+    const Case cases[] = {
+        {{}, StartMode::Configuration, 0},
+        {{"/c"}, StartMode::Configuration, 0},
+        {{"-C"}, StartMode::Configuration, 0},
+        {{"c"}, StartMode::Configuration, 0},
+        {{"/c:1234"}, StartMode::Configuration, 0},
+        {{"/C", "1234"}, StartMode::Configuration, 0},
+        // The "contains c" rule comes before every other: a preview handle or a
+        // stray argument holding a c opens the configuration too.
+        {{"/p", "12c4"}, StartMode::Configuration, 0},
+        {{"/s", "Cx"}, StartMode::Configuration, 0},
+        {{"/sc"}, StartMode::Configuration, 0},
+        {{"/p", "1234"}, StartMode::Preview, 1234},
+        {{"/P", "77"}, StartMode::Preview, 77},
+        {{"-p", "4294967295"}, StartMode::Preview, 4294967295u},
+        {{"p", "56x"}, StartMode::Preview, 56},
+        {{"/p"}, StartMode::None, 0},
+        {{"/p", ""}, StartMode::None, 0},
+        {{"/p", "0"}, StartMode::None, 0},
+        {{"/p", "xyz"}, StartMode::None, 0},
+        {{"/p", "-5"}, StartMode::None, 0},
+        {{"/p", "4294967296"}, StartMode::None, 0},
+        {{"/s"}, StartMode::Saver, 0},
+        {{"-s"}, StartMode::Saver, 0},
+        {{"s"}, StartMode::Saver, 0},
+        {{"/S"}, StartMode::Saver, 0},
+        {{"/s", "1"}, StartMode::Saver, 0},
+        {{"//s"}, StartMode::None, 0},
+        {{"-/s"}, StartMode::None, 0},
+        {{"/saver"}, StartMode::None, 0},
+        {{"/x"}, StartMode::None, 0},
+        {{""}, StartMode::None, 0},
+        {{"1234", "/s"}, StartMode::None, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += "[" + argument + "]";
+        const app::StartCommand command = app::ParseCommandLine(c.arguments);
+        EXPECT_EQ(command.mode, c.mode) << shown;
+        EXPECT_EQ(command.previewWindow, c.window) << shown;
+    }
+}
+
+TEST(CommandLine, ProfileNameIsTheProgramsBaseName)
+{
+    struct Case {
+        const char* path;
+        const char* profile;
+    };
+    const Case cases[] = {
+        {"/usr/bin/zandoro-saver", "zandoro-saver"},
+        {"/opt/saver/ZandoroPV.scr", "ZandoroPV"},
+        {"/opt/saver/a.b.c", "a.b"},
+        {"zandoro", "zandoro"},
+        {"/opt/.hidden", ""},
+        {"/opt/saver/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::CZandoroPVApp::ProfileNameOf(c.path), c.profile) << c.path;
+}
+
+TEST(CommandLine, ScreenOfAtLeast800By600IsAccepted)
+{
+    EXPECT_TRUE(app::CZandoroPVApp::CheckScreenResolution(QSize(800, 600)));
+    EXPECT_TRUE(app::CZandoroPVApp::CheckScreenResolution(QSize(1600, 1200)));
+    EXPECT_FALSE(app::CZandoroPVApp::CheckScreenResolution(QSize(799, 600)));
+    EXPECT_FALSE(app::CZandoroPVApp::CheckScreenResolution(QSize(1024, 599)));
+}
+
+TEST(FolderLevels, CreatedInOrderAndFailuresPassedOver)
+{
+    testsupport::TempDir dir;
+    const std::string target = dir.file("Pics/New/Saver");
+    app::CZandoroPVApp::CreateFolderLevels(target);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Pics")));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+
+    // Levels that exist are fine; a level that cannot be made (a file is in the
+    // way) stops nothing from being tried and throws nothing.
+    app::CZandoroPVApp::CreateFolderLevels(target + "/");
+    testsupport::WriteFile(dir.file("blocked"), "x");
+    app::CZandoroPVApp::CreateFolderLevels(dir.file("blocked/inner/deep"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("blocked/inner")));
+    app::CZandoroPVApp::CreateFolderLevels("");
+}
+
+// Start-up with a real folder dialog, answered as a user would.
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+            messages.push_back(request);
+            return platform::MessageResult::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook({});
+        app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", "");
+    }
+
+    static void StoreFolder(const std::string& path)
+    {
+        app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", path);
+    }
+    static std::string StoredFolder()
+    {
+        return app::CSettingsStore::GetProfileString("CZandoroPVApp", "DatabaseFolderPath", "<none>");
+    }
+
+    // Answers the folder dialog when it opens; counts how often it did.
+    void AnswerFolderDialog(std::function<void(config::CFolderDlg*)> answer)
+    {
+        QTimer::singleShot(0, [this, answer] {
+            auto* dialog = qobject_cast<config::CFolderDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ++dialogsShown;
+            presetPath = dialog->findChild<QLineEdit*>("1000")->text().toStdString();
+            answer(dialog);
+        });
+    }
+
+    static void Type(config::CFolderDlg* dialog, const std::string& path)
+    {
+        dialog->findChild<QLineEdit*>("1000")->setText(QString::fromStdString(path));
+    }
+    static void Press(config::CFolderDlg* dialog, int id)
+    {
+        dialog->findChild<QPushButton*>(QString::number(id))->click();
+    }
+
+    // Runs start-up through InitInstance and ExitInstance, as Run does when no
+    // window opens.
+    bool Start(std::vector<std::string> arguments)
+    {
+        app::CZandoroPVApp program(std::move(arguments));
+        const bool run = program.InitInstance();
+        program.ExitInstance(0);
+        return run;
+    }
+
+    std::vector<platform::MessageBoxRequest> messages;
+    int dialogsShown = 0;
+    std::string presetPath;
+    testsupport::TempDir dir;
+};
+
+TEST_F(StartupTest, ExistingFolderNeedsNoDialogAndModesWithoutWindowEndAtOnce)
+{
+    StoreFolder(dir.path());
+    EXPECT_FALSE(Start({"/x"}));
+    EXPECT_FALSE(Start({"/p"}));
+    EXPECT_FALSE(Start({"/p", "0"}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_EQ(app::AppContext::GetDatabaseFolderPath(), dir.path());
+    EXPECT_EQ(app::CSettingsStore::GetProfileName(), "app_startup_test");
+}
+
+TEST_F(StartupTest, ConfigurationModeSaysItIsNotAvailableYet)
+{
+    StoreFolder(dir.path());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"/c:1234"}}) {
+        messages.clear();
+        EXPECT_FALSE(Start(arguments));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "The configuration dialog is not available yet.");
+    }
+}
+
+TEST_F(StartupTest, MissingFolderIsAskedForAndCreatedLevelByLevel)
+{
+    StoreFolder(dir.file("gone"));
+    const std::string chosen = dir.file("Pics/New/Saver");
+    AnswerFolderDialog([&](config::CFolderDlg* dialog) {
+        Type(dialog, chosen);
+        Press(dialog, config::CFolderDlg::IDOK);
+    });
+    EXPECT_FALSE(Start({"/x"}));
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(presetPath, dir.file("gone"));
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+    EXPECT_EQ(StoredFolder(), chosen);
+    EXPECT_EQ(app::AppContext::GetDatabaseFolderPath(), chosen);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, CancelledDialogEndsWithTheFolderMessageAndKeepsTheStoredPath)
+{
+    StoreFolder(dir.file("gone"));
+    for (const char* language : {"en", "de"}) {
+        setenv("LANGUAGE", language, 1);
+        messages.clear();
+        AnswerFolderDialog([](config::CFolderDlg* dialog) {
+            Type(dialog, "/somewhere/else");
+            Press(dialog, config::CFolderDlg::IDCANCEL);
+        });
+        EXPECT_FALSE(Start({"/s"}));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].icon, app::MessageIcon::Stop);
+        if (std::string(language) == "en") {
+            EXPECT_EQ(messages[0].text, "You have to specify a folder where the saver can save images!\n\n"
+                                        "This Program will now terminate.");
+        } else {
+            EXPECT_EQ(messages[0].text, "Sie m\xFCssen einen Ordner angeben in dem der Bildschirmschoner Bilder "
+                                        "speichern kann !\n\nDas Programm wird jetzt beendet.");
+        }
+        EXPECT_EQ(StoredFolder(), dir.file("gone"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+TEST_F(StartupTest, FirstRunProposesAndStoresTheDefaultFolder)
+{
+    std::filesystem::remove(app::CSettingsStore::GetSettingsFilePath());
+    const std::string expected = app::AppContext::DefaultDatabaseFolderPath();
+    AnswerFolderDialog([](config::CFolderDlg* dialog) { Press(dialog, config::CFolderDlg::IDOK); });
+    EXPECT_FALSE(Start({"/x"}));
+    EXPECT_EQ(presetPath, expected);
+    EXPECT_EQ(StoredFolder(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
+// An emptied field would make the root the image folder: the default is taken.
+TEST_F(StartupTest, EmptyFolderFromTheDialogBecomesTheDefault)
+{
+    StoreFolder(dir.file("gone"));
+    AnswerFolderDialog([](config::CFolderDlg* dialog) {
+        Type(dialog, "");
+        Press(dialog, config::CFolderDlg::IDOK);
+    });
+    EXPECT_FALSE(Start({"/x"}));
+    EXPECT_EQ(StoredFolder(), app::AppContext::DefaultDatabaseFolderPath());
+    EXPECT_EQ(app::AppContext::GetDatabaseFolderPath(), app::AppContext::DefaultDatabaseFolderPath());
+}
+
+}
