@@ -43,6 +43,8 @@ public:
     {
         if (!m_parser)
             throw std::bad_alloc();
+        // No external entities are ever loaded (there is no handler for them), and
+        // expat's limits on entity expansion stay at their defaults.
         XML_SetUserData(m_parser.get(), this);
         XML_SetElementHandler(m_parser.get(), &ParseContext::OnStart, &ParseContext::OnEnd);
         XML_SetCharacterDataHandler(m_parser.get(), &ParseContext::OnCharacters);
