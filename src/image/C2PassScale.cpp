@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "image/PLContribDef.h"
+#include "image/PLVector.h"
 
 namespace {
 
@@ -17,50 +18,122 @@ std::vector<uint8_t>& Scratch()
     return buffer;
 }
 
-inline uint8_t Round(uint32_t sum)
+// The horizontal pass works on pairs of taps: the weights of each output pixel
+// are laid out as 16-bit lanes, four for each of two taps, over a fixed number of
+// taps (padded with zero weights, the window slid inside the line). All sums stay
+// below 65536 because the weights are non-negative and add up to 256, so 16-bit
+// lanes are exact.
+struct PairTable {
+    int pairs = 0;
+    std::vector<int32_t> start;
+    std::vector<PLVec8u16> weights; // pairs per output pixel
+};
+
+// False when the line is shorter than the padded window (the plain path is used).
+bool BuildPairTable(const C2PassScale::Contributions& c, int32_t sourceSize, PairTable& table)
 {
-    return static_cast<uint8_t>((sum + 128) >> 8);
+    int32_t taps = 0;
+    for (int32_t n : c.count)
+        taps = std::max(taps, n);
+    taps += taps & 1;
+    if (taps > sourceSize)
+        return false;
+    table.pairs = taps / 2;
+    const std::size_t outputs = c.left.size();
+    table.start = c.left; // same length; the values are set below
+    table.weights = std::vector<PLVec8u16>(outputs * static_cast<std::size_t>(table.pairs));
+    for (std::size_t u = 0; u < outputs; ++u) {
+        const int32_t start = std::min(c.left[u], sourceSize - taps);
+        table.start[u] = start;
+        const int32_t* w = c.weights.data() + u * static_cast<std::size_t>(c.window);
+        PLVec8u16* out = table.weights.data() + u * static_cast<std::size_t>(table.pairs);
+        for (int32_t k = 0; k < c.count[u]; ++k) {
+            const int32_t slot = c.left[u] - start + k;
+            for (int lane = 0; lane < 4; ++lane)
+                out[slot / 2][(slot & 1) * 4 + lane] = static_cast<uint16_t>(w[k]);
+        }
+    }
+    return true;
 }
 
-// One row: dstWidth output pixels from the source row.
-void ScaleRow(const uint8_t* in, uint8_t* out, const C2PassScale::Contributions& c, int32_t dstWidth)
+void ScaleRowPairs(const uint8_t* in, uint8_t* out, const PairTable& table, int32_t dstWidth)
 {
-    const int window = c.window;
+    const PLVec8u16 half = {128, 128, 128, 128, 128, 128, 128, 128};
+    const PLVec8u16* weights = table.weights.data();
+    const int pairs = table.pairs;
+    int32_t u = 0;
+    // Two output pixels per step, so the rounding and the store use whole vectors.
+    for (; u + 1 < dstWidth; u += 2) {
+        PLVec8u16 first = {};
+        PLVec8u16 second = {};
+        const uint8_t* p = in + 4 * static_cast<std::size_t>(table.start[u]);
+        const uint8_t* q = in + 4 * static_cast<std::size_t>(table.start[u + 1]);
+        for (int j = 0; j < pairs; ++j) {
+            first += PLLoadWiden8(p + 8 * j) * weights[j];
+            second += PLLoadWiden8(q + 8 * j) * weights[pairs + j];
+        }
+        weights += 2 * pairs;
+        const PLVec8u16 sums = __builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11)
+            + __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15);
+        PLNarrowStore8(out + 4 * static_cast<std::size_t>(u), (sums + half) >> 8);
+    }
+    if (u < dstWidth) {
+        PLVec8u16 acc = {};
+        const uint8_t* p = in + 4 * static_cast<std::size_t>(table.start[u]);
+        for (int j = 0; j < pairs; ++j)
+            acc += PLLoadWiden8(p + 8 * j) * weights[j];
+        const PLVec8u16 sums = acc + __builtin_shufflevector(acc, acc, 4, 5, 6, 7, 0, 1, 2, 3);
+        const PLVec8u16 rounded = (sums + half) >> 8;
+        for (int lane = 0; lane < 4; ++lane)
+            out[4 * static_cast<std::size_t>(u) + static_cast<std::size_t>(lane)] = static_cast<uint8_t>(rounded[lane]);
+    }
+}
+
+// One row, tap by tap: for lines shorter than the window.
+void ScaleRowPlain(const uint8_t* in, uint8_t* out, const C2PassScale::Contributions& c, int32_t dstWidth)
+{
     for (int32_t u = 0; u < dstWidth; ++u) {
         const uint8_t* p = in + 4 * static_cast<std::size_t>(c.left[u]);
-        const int32_t* w = c.weights.data() + static_cast<std::size_t>(u) * static_cast<std::size_t>(window);
-        const int32_t n = c.count[u];
-        uint32_t b = 0, g = 0, r = 0, a = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            const auto weight = static_cast<uint32_t>(w[k]);
-            b += weight * p[0];
-            g += weight * p[1];
-            r += weight * p[2];
-            a += weight * p[3];
-            p += 4;
-        }
-        out[0] = Round(b);
-        out[1] = Round(g);
-        out[2] = Round(r);
-        out[3] = Round(a);
-        out += 4;
+        const int32_t* w = c.weights.data() + static_cast<std::size_t>(u) * static_cast<std::size_t>(c.window);
+        uint32_t sums[4] = {};
+        for (int32_t k = 0; k < c.count[u]; ++k)
+            for (int ch = 0; ch < 4; ++ch)
+                sums[ch] += static_cast<uint32_t>(w[k]) * p[4 * k + ch];
+        for (int ch = 0; ch < 4; ++ch)
+            out[4 * static_cast<std::size_t>(u) + static_cast<std::size_t>(ch)] = static_cast<uint8_t>((sums[ch] + 128) >> 8);
     }
 }
 
 // One output row of the vertical pass: the weighted sum of whole source rows, so
-// the inner loops run along memory.
-void ScaleColumnsIntoRow(const uint8_t* const* rows, uint8_t* out, uint32_t* sums, std::size_t bytes,
+// the inner loops run along memory, 8 bytes at a time on 16-bit lanes (exact, as
+// above). Works in blocks that keep the sums in the first-level cache.
+void ScaleColumnsIntoRow(const uint8_t* const* rows, uint8_t* out, PLVec8u16* sums, std::size_t bytes,
                          const int32_t* weights, int32_t first, int32_t count)
 {
-    std::memset(sums, 0, bytes * sizeof(uint32_t));
-    for (int32_t k = 0; k < count; ++k) {
-        const auto weight = static_cast<uint32_t>(weights[k]);
-        const uint8_t* in = rows[first + k];
-        for (std::size_t i = 0; i < bytes; ++i)
-            sums[i] += weight * in[i];
+    constexpr std::size_t kBlock = 4096;
+    const PLVec8u16 half = {128, 128, 128, 128, 128, 128, 128, 128};
+    const std::size_t whole = bytes & ~std::size_t{7};
+    for (std::size_t begin = 0; begin < whole; begin += kBlock) {
+        const std::size_t n = std::min(kBlock, whole - begin) / 8;
+        const uint8_t* in0 = rows[first] + begin;
+        const auto w0 = static_cast<uint16_t>(weights[0]);
+        for (std::size_t i = 0; i < n; ++i)
+            sums[i] = PLLoadWiden8(in0 + 8 * i) * w0 + half;
+        for (int32_t k = 1; k < count; ++k) {
+            const uint8_t* in = rows[first + k] + begin;
+            const auto weight = static_cast<uint16_t>(weights[k]);
+            for (std::size_t i = 0; i < n; ++i)
+                sums[i] += PLLoadWiden8(in + 8 * i) * weight;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            PLNarrowStore8(out + begin + 8 * i, sums[i] >> 8);
     }
-    for (std::size_t i = 0; i < bytes; ++i)
-        out[i] = Round(sums[i]);
+    for (std::size_t i = whole; i < bytes; ++i) {
+        uint32_t sum = 128;
+        for (int32_t k = 0; k < count; ++k)
+            sum += static_cast<uint32_t>(weights[k]) * rows[first + k][i];
+        out[i] = static_cast<uint8_t>(sum >> 8);
+    }
 }
 
 }
@@ -149,16 +222,21 @@ bool C2PassScale::Scale(const uint8_t* const* srcRows, int32_t srcWidth, int32_t
     std::vector<uint8_t>& temp = Scratch();
     temp.resize(tempStride * static_cast<std::size_t>(srcHeight));
     std::vector<const uint8_t*> tempRows(static_cast<std::size_t>(srcHeight));
+    PairTable pairs;
+    const bool usePairs = BuildPairTable(across, srcWidth, pairs);
     for (int32_t y = 0; y < srcHeight; ++y) {
         uint8_t* row = temp.data() + tempStride * static_cast<std::size_t>(y);
-        ScaleRow(srcRows[y], row, across, dstWidth);
+        if (usePairs)
+            ScaleRowPairs(srcRows[y], row, pairs, dstWidth);
+        else
+            ScaleRowPlain(srcRows[y], row, across, dstWidth);
         tempRows[static_cast<std::size_t>(y)] = row;
         if (!Report(y + 1, srcHeight + dstHeight))
             return false;
     }
 
     // Vertical pass into the destination.
-    std::vector<uint32_t> sums(tempStride);
+    std::vector<PLVec8u16> sums(4096 / 8);
     for (int32_t v = 0; v < dstHeight; ++v) {
         const int32_t* weights = down.weights.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(down.window);
         ScaleColumnsIntoRow(tempRows.data(), dstRows[v], sums.data(), tempStride, weights, down.left[v],

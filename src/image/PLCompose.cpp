@@ -4,23 +4,34 @@
 
 #include "image/PLBmp.h"
 #include "image/PLTextException.h"
+#include "image/PLVector.h"
 
 namespace {
 
-// One row of `count` pixels; written over bytes so that the compiler vectorises it.
+// One row of `count` pixels, two at a time on 16-bit lanes. picture × a +
+// background × (255 − a) is at most 255 × 255, so the lanes are exact.
 void ComposeRow(uint8_t* back, const uint8_t* pic, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t a = back[3];
-        const uint32_t inverse = 255 - a;
-        back[0] = static_cast<uint8_t>((pic[0] * a + back[0] * inverse) >> 8);
-        back[1] = static_cast<uint8_t>((pic[1] * a + back[1] * inverse) >> 8);
-        back[2] = static_cast<uint8_t>((pic[2] * a + back[2] * inverse) >> 8);
-        back += 4;
-        pic += 4;
+    const PLVec8u16 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    // Lanes of the alpha bytes, which keep the background's value.
+    const PLVec8u16 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        uint8_t* q = back + 4 * static_cast<std::size_t>(i);
+        const PLVec8u16 b = PLLoadWiden8(q);
+        const PLVec8u16 p = PLLoadWiden8(pic + 4 * static_cast<std::size_t>(i));
+        const PLVec8u16 a = __builtin_shufflevector(b, b, 3, 3, 3, 3, 7, 7, 7, 7);
+        const PLVec8u16 mixed = (p * a + b * (full - a)) >> 8;
+        PLNarrowStore8(q, (mixed & ~alphaLanes) | (b & alphaLanes));
+    }
+    for (; i < count; ++i) {
+        uint8_t* q = back + 4 * static_cast<std::size_t>(i);
+        const uint8_t* r = pic + 4 * static_cast<std::size_t>(i);
+        const uint32_t a = q[3];
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<uint8_t>((r[c] * a + q[c] * (255 - a)) >> 8);
     }
 }
-
 }
 
 void PLComposeThroughAlpha(PLBmp& background, const PLBmp& picture, int32_t x, int32_t y)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Small fixed-size vectors of the compiler's vector extension (GCC and clang), so
+// that the hot loops of the filters and the compose step run on 8 lanes at once
+// with exact integer arithmetic, without target-specific intrinsics. Internal to
+// the image library.
+
+typedef uint8_t PLVec8u8 __attribute__((vector_size(8)));
+typedef uint16_t PLVec8u16 __attribute__((vector_size(16)));
+
+// 8 bytes from memory of any alignment, widened to 16-bit lanes.
+inline PLVec8u16 PLLoadWiden8(const uint8_t* p)
+{
+    PLVec8u8 bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return __builtin_convertvector(bytes, PLVec8u16);
+}
+
+// The 16-bit lanes narrowed to bytes (each lane must be below 256) and stored.
+inline void PLNarrowStore8(uint8_t* p, PLVec8u16 v)
+{
+    const PLVec8u8 bytes = __builtin_convertvector(v, PLVec8u8);
+    std::memcpy(p, &bytes, sizeof bytes);
+}
