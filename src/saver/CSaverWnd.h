@@ -59,7 +59,7 @@ public:
     // One blank window per screen other than the primary one.
     void CreateBlankWindows();
     std::size_t BlankWindowCount() const { return m_blankWindows.size(); }
-    const CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
+    CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
 
     QPoint StoredMousePosition() const { return m_lastMouse; }
 

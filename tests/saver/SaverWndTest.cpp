@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "saver/CSaverWnd.h"
+#include "saver/CTerminationSignals.h"
+#include "saver/CZandoroPV.h"
+#include "support/TempDir.h"
+#include "SaverFixtures.h"
+#include "SaverTestApp.h"
+
+using saver::CSaverWnd;
+namespace settings = app::Settings;
+
+namespace {
+
+void Spin(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename Pred>
+void SpinUntil(Pred done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void SendMove(QWidget* w, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void SendPress(QWidget* w, Qt::MouseButton button)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button,
+                      button, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+class SaverWndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureApplication();
+        testsupport::ResetDisplaySettings();
+        app::AppContext::SetDatabaseFolderPath(folder.path());
+        paths = testsupport::WritePictureFolder(folder.path(), 3);
+        app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+    }
+    void TearDown() override
+    {
+        delete saverWnd.data();
+        saver::CTerminationSignals::Install({});
+        testsupport::ResetDisplaySettings();
+        app::CSettingsStore::Write(settings::iDownloadImagesMax, settings::iDownloadImagesMax.intDefault());
+    }
+
+    CSaverWnd* MakeSaver()
+    {
+        saverWnd = new CSaverWnd();
+        saverWnd->resize(800, 600);
+        saverWnd->show();
+        saverWnd->Create();
+        return saverWnd;
+    }
+
+    testsupport::TempDir folder;
+    testsupport::RecordingServices services;
+    std::vector<std::string> paths;
+    QPointer<CSaverWnd> saverWnd;
+};
+
+}
+
+TEST_F(SaverWndTest, ExitRules)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> input;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the same position twice", [](QWidget* w) { SendMove(w, {10, 10}); SendMove(w, {10, 10}); }, false},
+        {"one pixel right", [](QWidget* w) { SendMove(w, {10, 10}); SendMove(w, {11, 10}); }, true},
+        {"one pixel up", [](QWidget* w) { SendMove(w, {10, 10}); SendMove(w, {10, 9}); }, true},
+        {"left button", [](QWidget* w) { SendPress(w, Qt::LeftButton); }, true},
+        {"middle button", [](QWidget* w) { SendPress(w, Qt::MiddleButton); }, true},
+        {"right button", [](QWidget* w) { SendPress(w, Qt::RightButton); }, true},
+        {"F3", [](QWidget* w) { SendKey(w, Qt::Key_F3); }, true},
+        {"Escape", [](QWidget* w) { SendKey(w, Qt::Key_Escape); }, true},
+        {"F1 opens the news and ends", [](QWidget* w) { SendKey(w, Qt::Key_F1); }, true},
+        {"F2 sets the wallpaper and stays", [](QWidget* w) { SendKey(w, Qt::Key_F2); }, false},
+        {"Alt+F2 is a system key", [](QWidget* w) { SendKey(w, Qt::Key_F2, Qt::AltModifier); }, true},
+        {"Alt+Tab", [](QWidget* w) { SendKey(w, Qt::Key_Tab, Qt::AltModifier); }, true},
+        {"a close from the program", [](QWidget* w) { w->close(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSaverWnd* w = MakeSaver();
+        c.input(w);
+        EXPECT_EQ(w->ClosePosted(), c.ends);
+        Spin(20);
+        EXPECT_EQ(saverWnd.isNull(), c.ends);
+        delete saverWnd.data();
+    }
+}
+
+TEST_F(SaverWndTest, ManyTriggersCloseOnceThenTheIndexIsStoredAndTheCataloguePruned)
+{
+    CSaverWnd* w = MakeSaver();
+    // Creation showed entry 1. Meanwhile the catalogue grows to five pictures,
+    // and the limit is lowered to two: the end of the saver applies it.
+    testsupport::WritePictureFolder(folder.path(), 5);
+    app::CSettingsStore::Write(settings::iDownloadImagesMax, 2);
+
+    SendMove(w, {3, 3});
+    SendMove(w, {4, 3});
+    SendPress(w, Qt::LeftButton);
+    SendKey(w, Qt::Key_A);
+    w->close();
+    EXPECT_TRUE(w->ClosePosted());
+    Spin(20);
+    EXPECT_TRUE(saverWnd.isNull());
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
+
+    const std::string catalogue = testsupport::ReadFile(folder.file("pic_info.xml"));
+    EXPECT_EQ(catalogue.find("pic2.jpg"), std::string::npos);
+    EXPECT_NE(catalogue.find("pic3.jpg"), std::string::npos);
+    EXPECT_NE(catalogue.find("pic4.jpg"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pic0.jpg")));
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(SaverWndTest, SaverCoversThePrimaryScreenAndStartsTheOnlineTimer)
+{
+    CSaverWnd* created = CSaverWnd::CreateSaverWindow();
+    ASSERT_NE(created, nullptr);
+    saverWnd = created;
+    CSaverWnd& w = *created;
+    EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(w.BlankWindowCount(), 0u);
+    EXPECT_EQ(w.Timers().Period(CSaverWnd::kTimerOnlineStart), 800);
+    w.OnTimer(CSaverWnd::kTimerOnlineStart);
+    EXPECT_FALSE(w.Timers().IsActive(CSaverWnd::kTimerOnlineStart));
+    // The slideshow's own timers run on.
+    EXPECT_TRUE(w.Timers().IsActive(saver::CSlideshowWnd::kTimerStartup));
+}
+
+TEST_F(SaverWndTest, UpdateTimersDriveTheActivityAndTheCatalogueReload)
+{
+    CSaverWnd* w = MakeSaver();
+    w->Timers().Start(CSaverWnd::kTimerStartUpdate, CSaverWnd::kStartUpdateMs);
+    w->OnTimer(CSaverWnd::kTimerStartUpdate);
+    EXPECT_FALSE(w->Timers().IsActive(CSaverWnd::kTimerStartUpdate));
+    EXPECT_EQ(w->Timers().Period(CSaverWnd::kTimerWatchUpdate), 1000);
+    EXPECT_TRUE(w->ActivityRunning());
+    // No update is busy: the watch stops and the activity ends 30 s later.
+    w->OnTimer(CSaverWnd::kTimerWatchUpdate);
+    EXPECT_FALSE(w->Timers().IsActive(CSaverWnd::kTimerWatchUpdate));
+    EXPECT_EQ(w->Timers().Period(saver::CSlideshowWnd::kTimerStopActivity), 30000);
+
+    // The reload takes in pictures that arrived meanwhile.
+    testsupport::WritePictureFolder(folder.path(), 5);
+    w->Timers().Start(CSaverWnd::kTimerReloadCatalogue, CSaverWnd::kReloadCatalogueMs);
+    w->OnTimer(CSaverWnd::kTimerReloadCatalogue);
+    EXPECT_EQ(w->State()->PictureCount(), 5);
+    EXPECT_FALSE(w->Timers().IsActive(CSaverWnd::kTimerReloadCatalogue));
+}
+
+TEST_F(SaverWndTest, TerminationSignalEndsTheSaverLikeACloseRequest)
+{
+    saverWnd = CSaverWnd::CreateSaverWindow();
+    ASSERT_FALSE(saverWnd.isNull());
+    std::raise(SIGTERM);
+    SpinUntil([&] { return saverWnd.isNull(); });
+    EXPECT_TRUE(saverWnd.isNull());
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
+}
