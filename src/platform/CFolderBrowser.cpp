@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -82,6 +83,10 @@ CFolderBrowser::CFolderBrowser(const std::string& initialPath, unsigned flags, Q
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { OnSelectionChanged(); });
+    // The model reads folders in the background: keep the selection in view as
+    // the levels above it arrive.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this,
+            [this] { QTimer::singleShot(0, this, [this] { KeepSelectionInView(); }); });
     // Once initialised: the initial path selected, its shortened form shown.
     const QModelIndex start = m_model->index(ExistingFolder(FromPath(initialPath)));
     if (start.isValid()) {
@@ -96,6 +101,7 @@ CFolderBrowser::~CFolderBrowser() = default;
 
 int CFolderBrowser::DoModal()
 {
+    QTimer::singleShot(0, this, [this] { KeepSelectionInView(); });
     if (exec() != QDialog::Accepted)
         return 2;
     // Only a folder with a file system path counts as a choice.
@@ -111,6 +117,14 @@ void CFolderBrowser::Select(const std::string& path)
     const QModelIndex index = m_model->index(FromPath(path));
     if (index.isValid())
         m_tree->setCurrentIndex(index);
+}
+
+void CFolderBrowser::KeepSelectionInView()
+{
+    const QModelIndex current = m_tree->currentIndex();
+    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+        m_tree->expand(parent);
+    m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void CFolderBrowser::OnSelectionChanged()

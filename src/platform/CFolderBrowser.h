@@ -34,6 +34,7 @@ public:
 
 private:
     void OnSelectionChanged();
+    void KeepSelectionInView();
     void ShowStatus();
 
     std::string m_path;
