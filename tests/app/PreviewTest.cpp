@@ -1,0 +1,163 @@
+// The preview mode in a real X server: zandoro-saver -p ID embeds its view in the
+// host's window ID, sized as that window, and ends with status 0 when the host
+// destroys the window.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include "app/CSettingsStore.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Polls `done` every 50 ms for at most `limitMs`; true when it became true.
+template <typename Done>
+bool WaitFor(Done done, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+class XServer {
+public:
+    XServer()
+    {
+        // Xvfb picks a free display and writes its number to our standard output.
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        WaitFor([this] { return m_process.canReadLine() || m_process.waitForReadyRead(50); }, 10000);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.isEmpty())
+            return;
+        m_display = ":" + line.toStdString();
+        m_connection = xcb_connect(m_display.c_str(), nullptr);
+        if (xcb_connection_has_error(m_connection)) {
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+        }
+    }
+    ~XServer()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Ready() const { return m_connection != nullptr; }
+    const std::string& Display() const { return m_display; }
+    xcb_connection_t* Connection() const { return m_connection; }
+
+    xcb_window_t CreateWindow(int width, int height)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40,
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    // The first child window of `parent`, or 0.
+    xcb_window_t FirstChild(xcb_window_t parent)
+    {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr);
+        if (!tree)
+            return 0;
+        xcb_window_t child = 0;
+        if (xcb_query_tree_children_length(tree) > 0)
+            child = xcb_query_tree_children(tree)[0];
+        std::free(tree);
+        return child;
+    }
+
+    bool Size(xcb_window_t window, int* width, int* height)
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!geometry)
+            return false;
+        *width = geometry->width;
+        *height = geometry->height;
+        std::free(geometry);
+        return true;
+    }
+
+private:
+    QProcess m_process;
+    std::string m_display;
+    xcb_connection_t* m_connection = nullptr;
+};
+
+TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const char* binaryDir = std::getenv("ZANDORO_BINARY_DIR");
+    ASSERT_NE(binaryDir, nullptr);
+    const QString saver = QString::fromLocal8Bit(binaryDir) + QStringLiteral("/src/app/zandoro-saver");
+
+    // The program keeps its settings under its own file name.
+    testsupport::TempDir pictures;
+    testsupport::WriteFile(pictures.file("pic_info.xml"),
+                           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE/>");
+    const std::string ownProfile = app::CSettingsStore::GetProfileName();
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", pictures.path());
+
+    XServer x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    const xcb_window_t host = x.CreateWindow(320, 240);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(environment);
+    program.start(saver, {"-p", QString::number(host)});
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    EXPECT_TRUE(WaitFor([&] { return x.FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(x.Size(x.FirstChild(host), &width, &height));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    xcb_destroy_window(x.Connection(), host);
+    xcb_flush(x.Connection());
+    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(app::CSettingsStore::GetProfileString("CZandoroPVApp", "DatabaseFolderPath", ""), pictures.path());
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    app::CSettingsStore::SetProfileName(ownProfile);
+}
+
+}
