@@ -89,9 +89,16 @@ public:
     // Orders the entries by ft ascending (missing or unreadable counts as 0) in the
     // exact order of the catalogue's exchange sort (see ExchangeSort.h).
     void SortByTime();
-    // DropMissingFiles, then the limit chosen in the settings (age, size or count,
-    // see DatabaseLimit.h), then Save to the catalogue path of the last Load. True
-    // when the limit removed at least one entry.
+    // DropMissingFiles, then the limit chosen in the settings (DatabaseLimit.h) on
+    // the entries in catalogue order (oldest first), each removal by RemoveEntry:
+    //   age of N days: from index 10 on, every entry IsOlder than N days goes (an
+    //     entry without ft is never older); the first ten always stay;
+    //   size of M bytes: f is summed from the newest entry backwards (an entry
+    //     without f counts as -1); the entry at which the sum reaches M and all
+    //     older ones go;
+    //   count of N: all but the N newest go.
+    // Then Save to the catalogue path of the last Load, changed or not. True when
+    // the limit removed at least one entry (dropped vanished ones do not count).
     bool Prune();
 
     // Each of these works on a fresh instance loaded from the program's catalogue
