@@ -1,0 +1,189 @@
+// Runs zandoro-saver -s on a prepared image folder under Xvfb, looks at the
+// screen, moves the mouse and checks how the program ended.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "support/TempDir.h"
+
+namespace settings = app::Settings;
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+
+// Writes a JPEG of a plain colour.
+void WritePicture(const std::string& path, QColor colour)
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "JPEG", 95);
+}
+
+// Three pictures, oldest first, and their catalogue.
+void PrepareFolder(const std::string& folder)
+{
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
+        WritePicture(path, colours[i]);
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
+               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
+    }
+    xml += "</DATABASE>";
+    testsupport::WriteFile(folder + "/pic_info.xml", xml);
+}
+
+bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+class SaverRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "saver_e2e_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        StartXvfb();
+    }
+
+    void TearDown() override
+    {
+        if (saver.state() != QProcess::NotRunning) {
+            saver.kill();
+            saver.waitForFinished(3000);
+        }
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished(3000);
+        }
+    }
+
+    // Xvfb picks a free display itself and writes its number when it is ready.
+    void StartXvfb()
+    {
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight)});
+        ASSERT_TRUE(xvfb.waitForStarted(5000));
+        QByteArray number;
+        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+            number += xvfb.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    QImage Screenshot()
+    {
+        const std::string file = folder.file("screen.png");
+        EXPECT_TRUE(RunTool(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file)}, env));
+        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Takes screenshots until the picture box shows `colour`, for at most 10 s.
+    QImage WaitForPicture(QColor colour)
+    {
+        QImage shot;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            shot = Screenshot();
+            if (!shot.isNull() && Distance(shot.pixel(600, 420), colour.rgb()) < 30)
+                break;
+            QThread::msleep(250);
+        }
+        return shot;
+    }
+
+    testsupport::TempDir folder;
+    QProcess xvfb;
+    QProcess saver;
+    QString display;
+    QProcessEnvironment env;
+};
+
+}
+
+TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
+{
+    const std::string pictures = folder.path() + "/ZandoroSaverPix";
+    std::filesystem::create_directories(pictures);
+    PrepareFolder(pictures);
+    // The program keeps its settings under its own file name.
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+    app::CSettingsStore::Write(settings::iDownloadImagesMax, 2);
+
+    saver.setProcessEnvironment(env);
+    saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
+    ASSERT_TRUE(saver.waitForStarted(5000));
+
+    // The start prunes the catalogue to its two newest pictures and shows the
+    // second of them (blue); 250 ms later the start-up timer wraps to the first
+    // (green).
+    const QImage shot = WaitForPicture(QColor(40, 200, 40));
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
+    EXPECT_LT(Distance(shot.pixel(600, 420), qRgb(40, 200, 40)), 30);
+
+    // Outside the picture box the screen is the artwork, pixel for pixel.
+    PLAnyPicDecoder decoder;
+    PLAnyBmp artwork;
+    decoder.DecodeFromResource(110, artwork, 32);
+    for (const QPoint p : {QPoint(1400, 120), QPoint(20, 20), QPoint(1300, 400), QPoint(400, 1100)}) {
+        SCOPED_TRACE(p.x());
+        const uint8_t* px = artwork.GetRows()[p.y()] + p.x() * 4;
+        EXPECT_LE(Distance(shot.pixel(p), qRgb(px[2], px[1], px[0])), 6);
+    }
+    EXPECT_EQ(saver.state(), QProcess::Running);
+
+    // The first movement is where the mouse is; the next one ends the saver.
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
+    QThread::msleep(300);
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
+    ASSERT_TRUE(saver.waitForFinished(10000));
+    EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(saver.exitCode(), 0);
+
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 0);
+    EXPECT_EQ(app::CSettingsStore::ReadString(settings::DatabaseFolderPath), pictures);
+    const std::string catalogue = testsupport::ReadFile(pictures + "/pic_info.xml");
+    EXPECT_EQ(catalogue.find("pic0.jpg"), std::string::npos);
+    EXPECT_NE(catalogue.find("pic2.jpg"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pictures + "/pic0.jpg"));
+}
