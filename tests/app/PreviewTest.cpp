@@ -6,6 +6,8 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -111,13 +113,23 @@ private:
     xcb_connection_t* m_connection = nullptr;
 };
 
+// The program of this build: below ZANDORO_BINARY_DIR, or beside this test's own
+// folder (tests/app/ and src/app/ of the same build tree).
+QString SaverProgram()
+{
+    const char* binaryDir = std::getenv("ZANDORO_BINARY_DIR");
+    if (binaryDir && binaryDir[0])
+        return QString::fromLocal8Bit(binaryDir) + QStringLiteral("/src/app/zandoro-saver");
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(self).dir().filePath(QStringLiteral("../../src/app/zandoro-saver"));
+}
+
 TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    const char* binaryDir = std::getenv("ZANDORO_BINARY_DIR");
-    ASSERT_NE(binaryDir, nullptr);
-    const QString saver = QString::fromLocal8Bit(binaryDir) + QStringLiteral("/src/app/zandoro-saver");
+    const QString saver = SaverProgram();
+    ASSERT_TRUE(QFileInfo(saver).isExecutable()) << saver.toStdString();
 
     // The program keeps its settings under its own file name.
     testsupport::TempDir pictures;
