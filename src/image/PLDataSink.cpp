@@ -5,21 +5,15 @@
 
 #include "image/PLTextException.h"
 
-PLDataSink::~PLDataSink() = default;
+PLDataSink::PLDataSink(std::string name, std::size_t capacity) : m_name(std::move(name)), m_capacity(capacity) {}
 
-void PLDataSink::Attach(std::string name, uint8_t* buffer, std::size_t capacity)
-{
-    m_name = std::move(name);
-    m_buffer = buffer;
-    m_capacity = buffer != nullptr ? capacity : 0;
-    m_position = 0;
-}
+PLDataSink::~PLDataSink() = default;
 
 uint8_t* PLDataSink::GetWritePtr(std::size_t n)
 {
     if (n > m_capacity - m_position)
         throw PLTextException(PL_ERR_END_OF_DATA, "Buffer overflow while encoding.\n");
-    uint8_t* p = m_buffer + m_position;
+    uint8_t* p = Space(n);
     m_position += n;
     return p;
 }

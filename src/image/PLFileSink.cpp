@@ -10,7 +10,9 @@
 
 namespace {
 
-[[noreturn]] void ThrowFileError(const std::string& path, int error)
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+[[noreturn]] void ThrowOpenError(const std::string& path, int error)
 {
     int code = PL_ERR_OPEN_FAILED;
     if (error == ENOENT || error == ENOTDIR)
@@ -22,16 +24,12 @@ namespace {
 
 }
 
-PLFileSink::PLFileSink(const std::string& path, std::size_t capacity)
+PLFileSink::PLFileSink(const std::string& path, std::size_t capacity) : PLDataSink(path, capacity)
 {
-    // Not zeroed: the encoder writes every byte it hands out.
-    m_memory.reset(static_cast<uint8_t*>(std::malloc(capacity)));
-    if (!m_memory)
-        throw PLTextException(PL_ERR_NO_MEMORY, "Out of memory creating bitmap.");
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        ThrowFileError(path, errno);
-    Attach(path, m_memory.get(), capacity);
+        ThrowOpenError(path, errno);
+    m_buffer.resize(capacity < kBufferBytes ? capacity : kBufferBytes);
 }
 
 PLFileSink::~PLFileSink()
@@ -40,25 +38,46 @@ PLFileSink::~PLFileSink()
         ::close(m_fd);
 }
 
-void PLFileSink::Close()
+uint8_t* PLFileSink::Space(std::size_t n)
 {
-    if (m_fd < 0)
-        return;
-    const uint8_t* data = GetBuffer();
-    std::size_t left = GetDataSize();
+    if (m_used + n > m_buffer.size()) {
+        Flush();
+        if (n > m_buffer.size())
+            m_buffer.resize(n);
+    }
+    uint8_t* p = m_buffer.data() + m_used;
+    m_used += n;
+    return p;
+}
+
+void PLFileSink::Flush()
+{
+    const uint8_t* data = m_buffer.data();
+    std::size_t left = m_used;
     while (left > 0) {
         const ssize_t written = ::write(m_fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            const int error = errno;
-            ::close(m_fd);
-            m_fd = -1;
-            throw PLTextException(PL_ERR_OPEN_FAILED, "Writing " + GetName() + " failed: " + std::strerror(error));
-        }
+        if (written <= 0)
+            ThrowWriteError(written < 0 ? errno : EIO);
         data += written;
         left -= static_cast<std::size_t>(written);
     }
+    m_used = 0;
+}
+
+void PLFileSink::ThrowWriteError(int error)
+{
+    ::close(m_fd);
+    m_fd = -1;
+    throw PLTextException(PL_ERR_OPEN_FAILED, "Writing " + GetName() + " failed: " + std::strerror(error));
+}
+
+void PLFileSink::Close()
+{
+    if (m_fd < 0)
+        return;
+    Flush();
     const int result = ::close(m_fd);
     m_fd = -1;
     if (result != 0)
