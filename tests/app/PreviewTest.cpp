@@ -147,6 +147,8 @@ TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(x.Display()));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // No session bus: nothing may start a bus daemon that outlives the test.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
     program.setProcessEnvironment(environment);
     program.start(saver, {"-p", QString::number(host)});
     ASSERT_TRUE(program.waitForStarted(5000));
