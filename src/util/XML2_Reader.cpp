@@ -132,6 +132,12 @@ private:
             Stop("elements nested deeper than " + std::to_string(XML2_Reader::kMaxDepth) + " levels");
             return;
         }
+        // A name whose characters do not all fit ISO-8859-1 could not be written
+        // back as a name, so such a document is refused rather than held with "?".
+        if (!IsLatin1AsUtf8(name)) {
+            Stop("element name outside ISO-8859-1");
+            return;
+        }
         auto element = std::make_unique<XML2_Element>(ToLatin1(name));
         if (!Charge(kNodeCost + element->getName().size()))
             return;
@@ -143,6 +149,10 @@ private:
         m_current = created;
         ++m_depth;
         for (const XML_Char** attribute = attributes; attribute[0] && attribute[1]; attribute += 2) {
+            if (!IsLatin1AsUtf8(attribute[0])) {
+                Stop("attribute name outside ISO-8859-1");
+                return;
+            }
             std::string attributeName = ToLatin1(attribute[0]);
             std::string value = ToLatin1(attribute[1]);
             if (!Charge(kNodeCost + attributeName.size() + value.size()))

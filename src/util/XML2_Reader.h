@@ -10,8 +10,9 @@ namespace util::xml {
 
 // Builds an XML2_Element tree with the expat parser. Names, values and text are
 // handed back as single-byte ISO-8859-1: every character up to U+00FF becomes its
-// byte, any other character becomes "?". So a value written by XML2_Writer reads
-// back with the same bytes, whatever they are.
+// byte, any other character in a value or text becomes "?"; a document with such a
+// character in a name is refused. So a value written by XML2_Writer reads back with
+// the same bytes, whatever they are, and every tree read can be written again.
 //
 // Hostile input ends in XML2_Exception, never in a crash or unbounded memory:
 // nesting deeper than kMaxDepth, a document larger than kMaxDocumentBytes or a

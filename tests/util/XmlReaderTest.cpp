@@ -116,6 +116,8 @@ TEST(XmlReader, HostileInputGivesXmlException)
         {"overlong UTF-8", "<E d=\"\xC0\xAF\"/>"},
         {"NUL byte", std::string("<E>a\0b</E>", 10)},
         {"undefined entity", "<E>&nbsp;</E>"},
+        {"element name beyond Latin-1", "<\xC4\xB1/>"},
+        {"attribute name beyond Latin-1", "<E \xC4\xB1=\"1\"/>"},
     };
     for (const auto& [name, document] : cases)
         EXPECT_THROW(Parse(document), XML2_Exception) << name;
