@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -80,6 +81,14 @@ bool SyncFile(const std::string& path)
     const bool synced = fsync(fd) == 0;
     close(fd);
     return synced;
+}
+
+// 0, 1, ..., count - 1.
+std::vector<int> FirstIndexes(int count)
+{
+    std::vector<int> indexes(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    return indexes;
 }
 
 void ReportLoadFailure(const char* message)
@@ -268,43 +277,98 @@ std::unordered_map<std::string, int>& CImageDatabase::FileNameUses()
     return *m_fileNameUses;
 }
 
-void CImageDatabase::RemoveChildAt(int i)
-{
-    if (m_fileNameUses) {
-        if (const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath)) {
-            const auto use = m_fileNameUses->find(CImageFolder::FileNameOf(*path));
-            if (use != m_fileNameUses->end() && --use->second == 0)
-                m_fileNameUses->erase(use);
-        }
-    }
-    m_root->removeChild(i);
-}
-
-bool CImageDatabase::RemoveEntry(int i)
+bool CImageDatabase::ReleasePicture(int i)
 {
     const std::optional<std::string> path = Entry(i)->findAttribute(kFilePath);
     if (!path)
         return false;
     // A duplicate entry still needs the file. A path outside the image folder is
     // refused by the folder itself.
-    const auto use = FileNameUses().find(CImageFolder::FileNameOf(*path));
-    const bool shared = use != FileNameUses().end() && use->second > 1;
-    if (!shared)
-        m_folder.DeletePicture(*path);
-    RemoveChildAt(i);
+    std::unordered_map<std::string, int>& uses = FileNameUses();
+    const auto use = uses.find(CImageFolder::FileNameOf(*path));
+    if (use != uses.end() && use->second > 1) {
+        --use->second;
+        return true;
+    }
+    if (use != uses.end())
+        uses.erase(use);
+    m_folder.DeletePicture(*path);
     return true;
+}
+
+bool CImageDatabase::RemoveEntry(int i)
+{
+    if (!ReleasePicture(i))
+        return false;
+    m_root->removeChild(i);
+    return true;
+}
+
+bool CImageDatabase::RemoveEntries(const std::vector<int>& indexes)
+{
+    std::vector<bool> keep(static_cast<std::size_t>(GetCount()), true);
+    bool removed = false;
+    for (const int i : indexes) {
+        if (ReleasePicture(i)) {
+            keep[static_cast<std::size_t>(i)] = false;
+            removed = true;
+        }
+    }
+    KeepOnly(keep);
+    return removed;
+}
+
+void CImageDatabase::KeepOnly(const std::vector<bool>& keep)
+{
+    constexpr std::size_t kFewRemovals = 16;
+    const auto dropped = static_cast<std::size_t>(std::count(keep.begin(), keep.end(), false));
+    if (dropped == 0)
+        return;
+    if (dropped <= kFewRemovals) {
+        for (std::size_t i = keep.size(); i-- > 0;) {
+            if (!keep[i])
+                m_root->removeChild(static_cast<int>(i));
+        }
+        return;
+    }
+    std::vector<std::size_t> kept;
+    kept.reserve(keep.size() - dropped);
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i])
+            kept.push_back(i);
+    }
+    Rebuild(kept);
+}
+
+void CImageDatabase::Rebuild(const std::vector<std::size_t>& order)
+{
+    // The tree offers no way to move a child, so the root is rebuilt with copies.
+    auto rebuilt = std::make_unique<XML2_Element>(m_root->getName());
+    rebuilt->setText(m_root->getText());
+    for (int a = 0; a < m_root->getAttributeCount(); ++a) {
+        const util::xml::XML2_Attribute* attribute = m_root->getAttributeAt(a);
+        rebuilt->setAttribute(attribute->getName(), attribute->getValue());
+    }
+    for (const std::size_t original : order)
+        rebuilt->addChild(CloneElement(*m_root->getChild(static_cast<int>(original))));
+    m_root = std::move(rebuilt);
 }
 
 void CImageDatabase::DropMissingFiles()
 {
-    int i = 0;
-    while (i < GetCount()) {
+    std::vector<bool> keep(static_cast<std::size_t>(GetCount()), true);
+    bool dropping = false;
+    for (int i = 0; i < GetCount(); ++i) {
         const std::optional<std::string> path = m_root->getChild(i)->findAttribute(kFilePath);
-        if (path && m_folder.HoldsPicture(*path))
-            ++i;
-        else
-            RemoveChildAt(i);
+        if (!path || !m_folder.HoldsPicture(*path)) {
+            keep[static_cast<std::size_t>(i)] = false;
+            dropping = true;
+        }
     }
+    if (!dropping)
+        return;
+    KeepOnly(keep);
+    m_fileNameUses.reset();
 }
 
 void CImageDatabase::RemoveStrayFiles()
@@ -339,18 +403,7 @@ void CImageDatabase::SortByTime()
         unchanged = order[k] == k;
     if (unchanged)
         return;
-
-    // The tree offers no way to move a child, so the root is rebuilt with copies
-    // of the entries in their new order.
-    auto sorted = std::make_unique<XML2_Element>(m_root->getName());
-    sorted->setText(m_root->getText());
-    for (int a = 0; a < m_root->getAttributeCount(); ++a) {
-        const util::xml::XML2_Attribute* attribute = m_root->getAttributeAt(a);
-        sorted->setAttribute(attribute->getName(), attribute->getValue());
-    }
-    for (const std::size_t original : order)
-        sorted->addChild(CloneElement(*m_root->getChild(static_cast<int>(original))));
-    m_root = std::move(sorted);
+    Rebuild(order);
 }
 
 bool CImageDatabase::PruneByAge(long long days)
@@ -358,15 +411,12 @@ bool CImageDatabase::PruneByAge(long long days)
     // The ten oldest entries stay whatever their age.
     constexpr int kAlwaysKept = 10;
     const long long now = LocalNowSeconds();
-    bool removed = false;
-    int i = kAlwaysKept;
-    while (i < GetCount()) {
-        if (IsOlder(*m_root->getChild(i), days, now) && RemoveEntry(i))
-            removed = true;
-        else
-            ++i;
+    std::vector<int> old;
+    for (int i = kAlwaysKept; i < GetCount(); ++i) {
+        if (IsOlder(*m_root->getChild(i), days, now))
+            old.push_back(i);
     }
-    return removed;
+    return RemoveEntries(old);
 }
 
 bool CImageDatabase::PruneBySize(long long bytes)
@@ -374,12 +424,8 @@ bool CImageDatabase::PruneBySize(long long bytes)
     SizeSum sum;
     for (int i = GetCount() - 1; i >= 0; --i) {
         sum.Add(ReadNumber(*m_root->getChild(i), kFileSize, -1));
-        if (!sum.Reaches(bytes))
-            continue;
-        bool removed = false;
-        for (int k = i; k >= 0; --k)
-            removed = RemoveEntry(k) || removed;
-        return removed;
+        if (sum.Reaches(bytes))
+            return RemoveEntries(FirstIndexes(i + 1));
     }
     return false;
 }
@@ -389,10 +435,7 @@ bool CImageDatabase::PruneByCount(long long pictures)
     const long long count = GetCount();
     if (pictures < 0 || count <= pictures)
         return false;
-    bool removed = false;
-    for (long long k = count - pictures - 1; k >= 0; --k)
-        removed = RemoveEntry(static_cast<int>(k)) || removed;
-    return removed;
+    return RemoveEntries(FirstIndexes(static_cast<int>(count - pictures)));
 }
 
 bool CImageDatabase::Prune()
@@ -451,10 +494,7 @@ void CImageDatabase::DeleteAll()
         ReportLoadFailure("Can not load database");
     catalogue.Prune();
     catalogue.RemoveStrayFiles();
-    while (catalogue.GetCount() > 0) {
-        if (!catalogue.RemoveEntry(0))
-            catalogue.RemoveChildAt(0);
-    }
+    catalogue.RemoveEntries(FirstIndexes(catalogue.GetCount()));
 }
 
 }

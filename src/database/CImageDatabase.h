@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "database/CImageFolder.h"
 #include "util/XML2_Element.h"
@@ -125,8 +126,17 @@ private:
     // Entry i; throws std::invalid_argument when i is out of range.
     util::xml::XML2_Element* Entry(int i) const;
     bool RecoverFromMalformed(const std::string& path);
-    // Removes child i and keeps the file-name counts in step.
-    void RemoveChildAt(int i);
+    // Deletes the picture of entry i as RemoveEntry does and counts the entry out
+    // of FileNameUses; the entry itself stays. False when the entry has no n.
+    bool ReleasePicture(int i);
+    // RemoveEntry for every index of `indexes` (positions before any removal), in
+    // one pass over the tree. True when at least one entry was removed.
+    bool RemoveEntries(const std::vector<int>& indexes);
+    // Keeps only the entries marked in `keep`, in their order. Removing one child
+    // moves all after it, so many removals rebuild the tree in one pass instead.
+    void KeepOnly(const std::vector<bool>& keep);
+    // Replaces the root by one with copies of the entries at `order`, in that order.
+    void Rebuild(const std::vector<std::size_t>& order);
     // How many entries name a file of each name (the part of n after the last
     // "/"). Two entries whose n both lie in the image folder name the same file
     // exactly when their file names are equal. Built on first use.

@@ -283,14 +283,23 @@ TEST_F(PruneTest, LoadAndPruneUsesTheProgramsCatalogue)
     EXPECT_FALSE(CImageDatabase::LoadAndPrune());
 }
 
-TEST_F(PruneTest, AVanishedPictureDisappearsAtTheNextPrune)
+TEST_F(PruneTest, VanishedPicturesDisappearAtTheNextPrune)
 {
-    const std::vector<EntrySpec> entries = Entries(3);
-    WriteCatalogue(entries);
-    std::remove(entries[1].n->c_str());
-    bool removed = true;
-    EXPECT_EQ(PruneAndList(&removed), (std::vector<std::string>{*entries[0].n, *entries[2].n}));
-    EXPECT_FALSE(removed);
+    // One vanished picture, and so many that the catalogue is rebuilt at once.
+    for (const std::size_t spacing : {2u, 4u}) {
+        const std::vector<EntrySpec> entries = Entries(spacing == 2 ? 3 : 80);
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i % spacing == 1)
+                std::remove(entries[i].n->c_str());
+            else
+                expected.push_back(*entries[i].n);
+        }
+        WriteCatalogue(entries);
+        bool removed = true;
+        EXPECT_EQ(PruneAndList(&removed), expected);
+        EXPECT_FALSE(removed);
+    }
 }
 
 }
