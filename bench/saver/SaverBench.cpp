@@ -1,0 +1,326 @@
+// Saver display benchmarks: a picture change on a 1600 x 1200 view against the
+// decode alone, one fade step of a panel, the time from process start to the
+// first picture painted, and the peak memory while showing 4000 x 3000 pictures.
+//
+// Pictures: the most detailed photograph (largest file) of at least the wanted
+// size in $ZANDORO_BENCH_PICTURES (scripts/bench-image.sh points it at the
+// photographs of mate-backgrounds), brought to exactly 1600 x 1200 or 4000 x 3000;
+// without one, a detailed picture made here. The
+// start and memory figures come from child runs of this program
+// (--child-start, --child-memory) on Qt's offscreen platform with one 1600 x 1200
+// screen, so they include the start of a real process.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "platform/CAppServices.h"
+#include "saver/CFadePanel.h"
+#include "saver/CSaverWnd.h"
+#include "saver/CSlideshowPainter.h"
+#include "saver/CSlideshowWnd.h"
+#include "saver/CZandoroPV.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_selfPath;
+
+fs::path WorkFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
+    folder /= "zandoro-bench/saver";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A detailed picture of width x height: gradients with per-pixel noise.
+QImage DetailedPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = static_cast<int>(random.bounded(48));
+            row[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x ^ y) + n) & 255);
+        }
+    }
+    return image;
+}
+
+// A photograph brought to width x height (scaled to cover, then cropped), or a
+// detailed picture when there is no photograph; saved once as JPEG quality 90.
+std::string BenchPicture(int width, int height)
+{
+    const fs::path path = WorkFolder() / ("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
+    if (fs::exists(path))
+        return path.string();
+    // The most detailed photograph (largest file) that covers the size.
+    QImage source;
+    if (const char* pictures = std::getenv("ZANDORO_BENCH_PICTURES")) {
+        std::error_code error;
+        std::uintmax_t best = 0;
+        fs::path chosen;
+        for (const auto& entry : fs::recursive_directory_iterator(pictures, error)) {
+            if (entry.path().extension() != ".jpg")
+                continue;
+            const QSize size = QImageReader(QString::fromStdString(entry.path().string())).size();
+            const std::uintmax_t bytes = fs::file_size(entry.path(), error);
+            if (size.width() >= width && size.height() >= height && bytes > best) {
+                best = bytes;
+                chosen = entry.path();
+            }
+        }
+        if (!chosen.empty())
+            source = QImage(QString::fromStdString(chosen.string()));
+    }
+    QImage picture = source.isNull()
+                         ? DetailedPicture(width, height)
+                         : source.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                               .copy(0, 0, width, height);
+    picture.save(QString::fromStdString(path.string()), "JPEG", 90);
+    return path.string();
+}
+
+// An image folder of `count` copies of `picture` with their catalogue.
+std::string PictureFolder(const std::string& name, int count, const std::string& picture)
+{
+    const fs::path folder = WorkFolder() / name;
+    fs::create_directories(folder);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < count; ++i) {
+        const fs::path file = folder / ("pic" + std::to_string(i) + ".jpg");
+        if (!fs::exists(file))
+            fs::copy_file(picture, file);
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"" + std::to_string(fs::file_size(file))
+               + "\" ft=\"" + std::to_string(1000 + i) + "\" l=\"http://pictures.example/" + std::to_string(i)
+               + ".jpg\" n=\"" + file.string() + "\"/>";
+    }
+    xml += "</DATABASE>";
+    FILE* out = std::fopen((folder / "pic_info.xml").string().c_str(), "wb");
+    if (out) {
+        std::fwrite(xml.data(), 1, xml.size(), out);
+        std::fclose(out);
+    }
+    return folder.string();
+}
+
+// Qt's offscreen platform with one 1600 x 1200 screen.
+QByteArray OffscreenPlatform()
+{
+    const fs::path config = WorkFolder() / "screen-1600x1200.json";
+    FILE* out = std::fopen(config.string().c_str(), "wb");
+    if (out) {
+        std::fputs(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1200, "logicalDpi": 96, "dpr": 1}]})",
+                   out);
+        std::fclose(out);
+    }
+    return QByteArray("offscreen:configfile=") + QByteArray::fromStdString(config.string());
+}
+
+void UseBenchSettings(const std::string& folder)
+{
+    app::CSettingsStore::SetProfileName("zandoro-saver-bench");
+    app::AppContext::SetDatabaseFolderPath(folder);
+    app::CSettingsStore::Write(app::Settings::bCheckDatabaseRestricted, 0);
+}
+
+// --- in-process benchmarks ---
+
+void BM_DecodeOnly(benchmark::State& state)
+{
+    const std::string path = BenchPicture(1600, 1200);
+    PLAnyPicDecoder decoder;
+    for (auto _ : state) {
+        PLAnyBmp bmp;
+        decoder.DecodeFromFile(path, bmp, 32);
+        benchmark::DoNotOptimize(bmp.GetBits());
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+// Decode, fit, compose and paint: what a picture change costs on a 1600 x 1200
+// view (the picture box is 1086 x 748, so the photograph is shrunk).
+void BM_PictureChange(benchmark::State& state)
+{
+    const std::string path = BenchPicture(1600, 1200);
+    UseBenchSettings(PictureFolder("one", 1, path));
+    saver::CSlideshowWnd view(false);
+    view.resize(1600, 1200);
+    view.show();
+    view.Create();
+    const QRect box = view.Layout().pictureRect.toQRect();
+    for (auto _ : state) {
+        view.Painter()->LoadPicture(path, "Picture");
+        view.RepaintNow(box);
+        view.repaint(box);
+    }
+}
+BENCHMARK(BM_PictureChange)->Unit(benchmark::kMillisecond);
+
+// One step of a fade: blend the news panel (890 x 257) over its background and
+// copy the result to the window.
+void BM_FadeStep(benchmark::State& state)
+{
+    UseBenchSettings(PictureFolder("one", 1, BenchPicture(1600, 1200)));
+    saver::CSlideshowWnd view(false);
+    view.resize(1600, 1200);
+    view.show();
+    view.Create();
+    const saver::LayoutRect rect = view.Layout().newsPanelRect;
+    saver::CFadePanel panel(QSize(rect.width(), rect.height()));
+    QPainter(&panel.Pixels()).fillRect(panel.Pixels().rect(), QColor(30, 30, 40));
+    const QPoint pos(rect.left, rect.top);
+    int alpha = 0;
+    for (auto _ : state) {
+        panel.Blend(alpha, view.Painter()->Background(), pos);
+        panel.Draw(view.Screen(), pos);
+        view.repaint(rect.toQRect());
+        alpha = (alpha + 7) & 255;
+    }
+}
+BENCHMARK(BM_FadeStep)->Unit(benchmark::kMicrosecond);
+
+// --- child runs ---
+
+// Runs this program with `arguments` and returns the line it prints.
+std::string RunChild(const QStringList& arguments)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(OffscreenPlatform()));
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(g_selfPath), arguments);
+    if (!child.waitForFinished(60000))
+        return {};
+    return child.readAllStandardOutput().trimmed().toStdString();
+}
+
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// From the start of the process to the first picture painted, 100 pictures.
+void BM_StartToFirstPicture(benchmark::State& state)
+{
+    const std::string folder = PictureFolder("hundred", 100, BenchPicture(1600, 1200));
+    for (auto _ : state) {
+        const std::int64_t start = NowNs();
+        const std::string painted = RunChild({QStringLiteral("--child-start"), QString::fromStdString(folder)});
+        if (painted.empty()) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(std::stoll(painted) - start) / 1e9);
+    }
+}
+BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Peak resident memory of a saver on a 1600 x 1200 screen changing through
+// 4000 x 3000 pictures.
+void BM_PeakMemoryLargePictures(benchmark::State& state)
+{
+    const std::string folder = PictureFolder("large", 6, BenchPicture(4000, 3000));
+    double peakMb = 0;
+    for (auto _ : state) {
+        const std::string kb = RunChild({QStringLiteral("--child-memory"), QString::fromStdString(folder)});
+        if (kb.empty()) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        peakMb = std::stod(kb) / 1024.0;
+    }
+    state.counters["peak_MB"] = peakMb;
+}
+BENCHMARK(BM_PeakMemoryLargePictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The child: starts the saver as the program does and reports when the first
+// picture has reached the window (steady clock, ns).
+int ChildStart(int argc, char** argv, const std::string& folder)
+{
+    QApplication application(argc, argv);
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    UseBenchSettings(folder);
+    saver::CSaverWnd* window = saver::CSaverWnd::CreateSaverWindow();
+    if (!window)
+        return 2;
+    window->repaint();
+    std::printf("%lld\n", static_cast<long long>(NowNs()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The child: shows six 4000 x 3000 pictures one after another and reports the
+// peak resident memory in KiB.
+int ChildMemory(int argc, char** argv, const std::string& folder)
+{
+    QApplication application(argc, argv);
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    UseBenchSettings(folder);
+    saver::CSaverWnd* window = saver::CSaverWnd::CreateSaverWindow();
+    if (!window)
+        return 2;
+    window->OnTimer(saver::CSlideshowWnd::kTimerStartup);
+    for (int i = 0; i < 6; ++i) {
+        window->ChangePicture();
+        window->repaint();
+    }
+    // VmHWM starts afresh with the program image; ru_maxrss would carry the
+    // peak of the benchmark process this child was forked from.
+    long peakKb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
+                break;
+        std::fclose(status);
+    }
+    std::printf("%ld\n", peakKb);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    g_selfPath = fs::canonical("/proc/self/exe").string();
+    if (argc == 3 && std::strcmp(argv[1], "--child-start") == 0)
+        return ChildStart(argc, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0)
+        return ChildMemory(argc, argv, argv[2]);
+
+    qputenv("QT_QPA_PLATFORM", OffscreenPlatform());
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
