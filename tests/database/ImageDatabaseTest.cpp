@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -120,6 +121,25 @@ TEST_F(ImageDatabaseTest, GarbledCatalogueIsSetAsideAndReplacedByAnEmptyOneSilen
     }
     EXPECT_TRUE(m_services.messages.empty());
     EXPECT_TRUE(m_services.quitCodes.empty());
+}
+
+TEST_F(ImageDatabaseTest, GarbledCatalogueThatCannotBeRemovedIsRetriedOnceAndLeftAlone)
+{
+    // A link cannot be deleted through the folder, and a folder blocks the
+    // renaming: the load tries once more, still fails to parse, and goes on
+    // without a document, so nothing is written over the file.
+    testsupport::TempDir outside;
+    WriteFile(outside.file("garbled.xml"), "<DATABASE><ENTRY");
+    ASSERT_EQ(symlink(outside.file("garbled.xml").c_str(), CataloguePath().c_str()), 0);
+    std::filesystem::create_directories(CataloguePath() + ".bad/inner");
+    CImageDatabase catalogue;
+    EXPECT_TRUE(catalogue.Load(CataloguePath()));
+    EXPECT_FALSE(catalogue.HasDocument());
+    EXPECT_FALSE(CImageDatabase::IsRecovering());
+    EXPECT_FALSE(catalogue.Prune());
+    EXPECT_EQ(ReadFile(outside.file("garbled.xml")), "<DATABASE><ENTRY");
+    EXPECT_TRUE(std::filesystem::is_symlink(CataloguePath()));
+    EXPECT_TRUE(m_services.messages.empty());
 }
 
 TEST_F(ImageDatabaseTest, UnreadableCatalogueGivesNoDocumentAndIsNeverOverwritten)
