@@ -10,6 +10,7 @@
 #include "app/SettingsTable.h"
 #include "database/CPictureSequence.h"
 #include "online/CTickerContent.h"
+#include "platform/ResourceSound.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CSlideshowWnd.h"
 #include "saver/CZandoroPV.h"
@@ -241,4 +242,29 @@ TEST_F(SlideshowWndTest, PreviewHasAnArrowCursorAndTheBackgroundColourCanChange)
     CSlideshowWnd saverView(true);
     EXPECT_EQ(saverView.cursor().shape(), Qt::BlankCursor);
     EXPECT_EQ(CSlideshowWnd::GetCurrentView(), &saverView);
+}
+
+TEST_F(SlideshowWndTest, ShowPictureLoadsWithoutDescriptionAndSoundsFollowTheSetting)
+{
+    const auto paths = testsupport::WritePictureFolder(folder.path(), 2, QSize(400, 300));
+    CSlideshowWnd& v = MakeView();
+    v.ShowPicture(paths[0]);
+    EXPECT_TRUE(v.Painter()->PictureLoaded());
+    EXPECT_EQ(v.Painter()->Description(), "");
+    // The picture is in the window's pixels: the red square of pic0 at the box centre.
+    const saver::LayoutRect inner = v.Layout().pictureInnerRect;
+    const QRgb centre = v.Screen().pixel((inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2);
+    EXPECT_GT(qRed(centre), 150);
+    EXPECT_LT(qGreen(centre), 100);
+
+    std::vector<int> played;
+    platform::SetSoundHook([&](int id) {
+        played.push_back(id);
+        return true;
+    });
+    v.PlayResourceSound(358);
+    app::CSettingsStore::Write(settings::bCheckDisableSound, 1);
+    v.PlayResourceSound(358);
+    platform::SetSoundHook({});
+    EXPECT_EQ(played, std::vector<int>{358});
 }
