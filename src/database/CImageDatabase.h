@@ -37,8 +37,8 @@ public:
     // DATABASE. A file that cannot be read: no document at all (and success), so
     // nothing is written over it. A file that is not well-formed is set aside as
     // "pic_info.xml.bad" next to it (or, failing that, deleted) and the catalogue
-    // starts empty; a second malformed load in a row, with the process-wide
-    // recovery mark still set, fails.
+    // starts empty, silently. A malformed file met while a load is already
+    // recovering (the process-wide recovery mark is set) makes Load fail.
     bool Load(const std::string& path);
     // Sorts with SortByTime and writes the document to `path` through a temporary
     // file in the same folder that is renamed over `path`, so a crash or a full
@@ -49,7 +49,9 @@ public:
     bool HasDocument() const { return m_root != nullptr; }
     // The number of entries; 0 without a document.
     int GetCount() const;
-    // The catalogue path of the last Load, and the image folder it lies in.
+    // The catalogue path of the last Load, and the image folder it lies in. A
+    // picture the slideshow cannot decode is deleted with
+    // GetFolder().DeletePicture(path), which refuses anything not its own.
     const std::string& GetPath() const { return m_path; }
     const CImageFolder& GetFolder() const { return m_folder; }
 
