@@ -37,6 +37,12 @@ int main(int argc, char** argv)
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
     setenv("LANGUAGE", "en", 1);
+    // Widgets draw offscreen unless a test asks for a real display itself, and
+    // nothing may start or reach a session bus.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus", 1);
+    setenv("ZANDORO_SOURCE_DIR", ZANDORO_TEST_SOURCE_DIR, 0);
+    setenv("ZANDORO_BINARY_DIR", ZANDORO_TEST_BINARY_DIR, 0);
     setenv("LC_ALL", "C.UTF-8", 1);
 
     testing::InitGoogleTest(&argc, argv);
