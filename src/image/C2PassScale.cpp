@@ -29,26 +29,48 @@ struct PairTable {
     std::vector<PLVec8u16> weights; // pairs per output pixel
 };
 
+// The taps of output pixel u without the zero weights at either end (which add
+// nothing), as first source position and count.
+void NonZeroTaps(const C2PassScale::Contributions& c, std::size_t u, int32_t& first, int32_t& count)
+{
+    const int32_t* w = c.weights.data() + u * static_cast<std::size_t>(c.window);
+    int32_t begin = 0;
+    int32_t end = c.count[u];
+    while (end - begin > 1 && w[begin] == 0)
+        ++begin;
+    while (end - begin > 1 && w[end - 1] == 0)
+        --end;
+    first = c.left[u] + begin;
+    count = end - begin;
+}
+
 // False when the line is shorter than the padded window (the plain path is used).
 bool BuildPairTable(const C2PassScale::Contributions& c, int32_t sourceSize, PairTable& table)
 {
+    const std::size_t outputs = c.left.size();
     int32_t taps = 0;
-    for (int32_t n : c.count)
-        taps = std::max(taps, n);
+    for (std::size_t u = 0; u < outputs; ++u) {
+        int32_t first = 0;
+        int32_t count = 0;
+        NonZeroTaps(c, u, first, count);
+        taps = std::max(taps, count);
+    }
     taps += taps & 1;
     if (taps > sourceSize)
         return false;
     table.pairs = taps / 2;
-    const std::size_t outputs = c.left.size();
     table.start = c.left; // same length; the values are set below
     table.weights = std::vector<PLVec8u16>(outputs * static_cast<std::size_t>(table.pairs));
     for (std::size_t u = 0; u < outputs; ++u) {
-        const int32_t start = std::min(c.left[u], sourceSize - taps);
+        int32_t first = 0;
+        int32_t count = 0;
+        NonZeroTaps(c, u, first, count);
+        const int32_t start = std::min(first, sourceSize - taps);
         table.start[u] = start;
-        const int32_t* w = c.weights.data() + u * static_cast<std::size_t>(c.window);
+        const int32_t* w = c.weights.data() + u * static_cast<std::size_t>(c.window) + (first - c.left[u]);
         PLVec8u16* out = table.weights.data() + u * static_cast<std::size_t>(table.pairs);
-        for (int32_t k = 0; k < c.count[u]; ++k) {
-            const int32_t slot = c.left[u] - start + k;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t slot = first - start + k;
             for (int lane = 0; lane < 4; ++lane)
                 out[slot / 2][(slot & 1) * 4 + lane] = static_cast<uint16_t>(w[k]);
         }
@@ -63,6 +85,21 @@ void ScaleRowPairs(const uint8_t* in, uint8_t* out, const PairTable& table, int3
     const int pairs = table.pairs;
     int32_t u = 0;
     // Two output pixels per step, so the rounding and the store use whole vectors.
+    if (pairs == 2) {
+        // Up to four taps (every shrink by less than half with the bilinear
+        // kernel): one 16-byte load per output pixel.
+        for (; u + 1 < dstWidth; u += 2) {
+            PLVec8u16 p0, p1, q0, q1;
+            PLLoadWiden16(in + 4 * static_cast<std::size_t>(table.start[u]), p0, p1);
+            PLLoadWiden16(in + 4 * static_cast<std::size_t>(table.start[u + 1]), q0, q1);
+            const PLVec8u16 first = p0 * weights[0] + p1 * weights[1];
+            const PLVec8u16 second = q0 * weights[2] + q1 * weights[3];
+            weights += 4;
+            const PLVec8u16 sums = __builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11)
+                + __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15);
+            PLNarrowStore8(out + 4 * static_cast<std::size_t>(u), (sums + half) >> 8);
+        }
+    }
     for (; u + 1 < dstWidth; u += 2) {
         PLVec8u16 first = {};
         PLVec8u16 second = {};
@@ -238,9 +275,12 @@ bool C2PassScale::Scale(const uint8_t* const* srcRows, int32_t srcWidth, int32_t
     // Vertical pass into the destination.
     std::vector<PLVec8u16> sums(4096 / 8);
     for (int32_t v = 0; v < dstHeight; ++v) {
-        const int32_t* weights = down.weights.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(down.window);
-        ScaleColumnsIntoRow(tempRows.data(), dstRows[v], sums.data(), tempStride, weights, down.left[v],
-                            down.count[v]);
+        int32_t first = 0;
+        int32_t count = 0;
+        NonZeroTaps(down, static_cast<std::size_t>(v), first, count);
+        const int32_t* weights = down.weights.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(down.window)
+            + (first - down.left[static_cast<std::size_t>(v)]);
+        ScaleColumnsIntoRow(tempRows.data(), dstRows[v], sums.data(), tempStride, weights, first, count);
         if (!Report(srcHeight + v + 1, srcHeight + dstHeight))
             return false;
     }

@@ -25,5 +25,6 @@ private:
         void operator()(void* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t, FreeDeleter> m_bits;
+    std::size_t m_bitsSize = 0;
     std::unique_ptr<PLPixel32[]> m_paletteBlock;
 };

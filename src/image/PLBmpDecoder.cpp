@@ -124,7 +124,7 @@ void PLBmpDecoder::Open(PLDataSource& source)
         // OS/2 1.x: 16-bit fields, palette entries of three bytes.
         const uint8_t* h = source.ReadNBytes(8);
         width = U16(h);
-        height = static_cast<int16_t>(U16(h + 2));
+        height = U16(h + 2); // OS/2 1.x rows are always bottom-up
         s.fileBpp = U16(h + 6);
         paletteEntrySize = 3;
     } else if (headerSize >= 16 && headerSize <= kMaxInfoHeaderSize) {

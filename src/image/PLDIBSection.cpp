@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <cstring>
 #include <new>
 
 PLDIBSection::PLDIBSection() : PLWinBmp(Empty::Tag)
@@ -15,9 +16,16 @@ void PLDIBSection::AllocMemory()
 {
     AllocHeaderBlock(false, true);
     const std::size_t stride = m_bytesPerLine;
-    m_section.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(m_height), stride)));
-    if (!m_section)
-        throw std::bad_alloc();
+    const std::size_t bytes = stride * static_cast<std::size_t>(m_height);
+    if (m_section && bytes == m_sectionSize) {
+        std::memset(m_section.get(), 0, bytes);
+    } else {
+        m_section.reset();
+        m_section.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(m_height), stride)));
+        if (!m_section)
+            throw std::bad_alloc();
+        m_sectionSize = bytes;
+    }
     m_bits = m_section.get();
     SetRowsFromBlock(m_bits, stride, false);
 
@@ -38,7 +46,6 @@ void PLDIBSection::AllocMemory()
 void PLDIBSection::FreeMemory()
 {
     m_view = QImage();
-    m_section.reset();
     PLWinBmp::FreeMemory();
 }
 

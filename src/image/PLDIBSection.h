@@ -38,5 +38,6 @@ private:
         void operator()(void* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t, FreeDeleter> m_section;
+    std::size_t m_sectionSize = 0;
     QImage m_view;
 };

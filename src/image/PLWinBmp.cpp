@@ -26,9 +26,16 @@ void PLWinBmp::AllocHeaderBlock(bool withPixels, bool topDown)
     const std::size_t headerBytes = sizeof(PLBitmapInfoHeader) + paletteBytes;
     // Create checked stride × height against the bitmap limit.
     const std::size_t total = headerBytes + (withPixels ? stride * static_cast<std::size_t>(m_height) : 0);
-    m_block.reset(static_cast<uint8_t*>(std::calloc(1, total)));
-    if (!m_block)
-        throw std::bad_alloc();
+    if (m_block && total == m_blockSize) {
+        // Same size as before: clearing is cheaper than faulting in fresh pages.
+        std::memset(m_block.get(), 0, total);
+    } else {
+        m_block.reset();
+        m_block.reset(static_cast<uint8_t*>(std::calloc(1, total)));
+        if (!m_block)
+            throw std::bad_alloc();
+        m_blockSize = total;
+    }
 
     PLBitmapInfoHeader header;
     header.width = m_width;
@@ -48,6 +55,7 @@ void PLWinBmp::AllocMemory()
 
 void PLWinBmp::FreeMemory()
 {
-    m_block.reset();
+    // The block stays for a following allocation of the same size; the destructor
+    // releases it.
     m_bits = nullptr;
 }

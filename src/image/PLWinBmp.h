@@ -36,5 +36,6 @@ protected:
         void operator()(void* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t, FreeDeleter> m_block;
+    std::size_t m_blockSize = 0;
     uint8_t* m_bits = nullptr;
 };

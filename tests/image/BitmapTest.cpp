@@ -84,6 +84,24 @@ TEST(Bitmap, CreateCopiesSourceRowsWithStride)
     EXPECT_EQ(bmp.GetResolution(), (PLPoint{72, 96}));
 }
 
+TEST(Bitmap, CreateAgainAtTheSameSizeGivesClearPixels)
+{
+    PLAnyBmp any;
+    PLWinBmp win;
+    for (PLBmp* bmp : {static_cast<PLBmp*>(&any), static_cast<PLBmp*>(&win)}) {
+        bmp->Create(5, 4, 32, false, false);
+        for (int y = 0; y < 4; ++y)
+            std::memset(bmp->GetRows()[y], 0xAB, 20);
+        bmp->Create(5, 4, 32, false, false);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(bmp->GetRows()[y][x], 0) << x << "," << y;
+        bmp->Create(4, 5, 8, false, false); // same byte count, other shape
+        EXPECT_EQ(bmp->GetPalette()[200], (PLPixel32{200, 200, 200, 255}));
+        EXPECT_EQ(bmp->GetRows()[4][3], 0);
+    }
+}
+
 TEST(Bitmap, CreateRefusesBadSizesBeforeAllocating)
 {
     PLAnyBmp bmp;
