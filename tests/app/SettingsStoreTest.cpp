@@ -26,7 +26,9 @@ protected:
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         m_profile = std::string("test-") + info->name();
         CSettingsStore::SetProfileName(m_profile);
-        std::filesystem::remove(CSettingsStore::GetSettingsFilePath());
+        std::filesystem::remove(File());
+        // Tests that write the file by hand need its folder.
+        std::filesystem::create_directories(std::filesystem::path(File()).parent_path());
     }
 
     std::string File() const { return CSettingsStore::GetSettingsFilePath(); }
