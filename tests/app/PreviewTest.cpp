@@ -3,6 +3,7 @@
 // destroys the window.
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QCoreApplication>
@@ -107,6 +108,25 @@ public:
         return true;
     }
 
+    // The number of distinct colours in the window's pixels; 0 when unreadable.
+    int DistinctColours(xcb_window_t window, int width, int height)
+    {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u),
+            nullptr);
+        if (!image)
+            return 0;
+        const int length = xcb_get_image_data_length(image);
+        const std::uint8_t* data = xcb_get_image_data(image);
+        std::set<std::uint32_t> colours;
+        for (int i = 0; i + 3 < length; i += 4)
+            colours.insert(static_cast<std::uint32_t>(data[i] | data[i + 1] << 8 | data[i + 2] << 16));
+        std::free(image);
+        return static_cast<int>(colours.size());
+    }
+
 private:
     QProcess m_process;
     std::string m_display;
@@ -159,6 +179,9 @@ TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
     ASSERT_TRUE(x.Size(x.FirstChild(host), &width, &height));
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
+    // The view paints the artwork there: far more than a blank fill's one colour.
+    EXPECT_TRUE(WaitFor([&] { return x.DistinctColours(host, 320, 240) > 100; }, 15000))
+        << x.DistinctColours(host, 320, 240) << " colours";
     EXPECT_EQ(program.state(), QProcess::Running);
 
     xcb_destroy_window(x.Connection(), host);
