@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -117,11 +118,7 @@ bool CZandoroPVApp::CheckImageFolder()
         Message(kFolderMessage, MessageIcon::Stop);
         return false;
     }
-    path = dialog.GetPath();
-    // An empty field would make the file system's root the image folder, whose
-    // files the saver prunes: the default folder takes its place.
-    if (path.empty())
-        path = AppContext::DefaultDatabaseFolderPath();
+    path = ChosenFolderPath(dialog.GetPath());
     AppContext::SetDatabaseFolderPath(path);
     const SettingDef& folderSetting = Settings::DatabaseFolderPath;
     CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, path);
@@ -146,6 +143,27 @@ void CZandoroPVApp::CreateFolderLevels(const std::string& path)
     // Index 0 is the root's slash (or the first letter of a relative path).
     for (std::size_t slash = working.find('/', 1); slash != std::string::npos; slash = working.find('/', slash + 1))
         mkdir(working.substr(0, slash).c_str(), 0777);
+}
+
+std::string CZandoroPVApp::ChosenFolderPath(const std::string& typed)
+{
+    // The saver deletes pictures in its folder that the catalogue does not name, so
+    // the folder must not depend on where the program happens to be started: an
+    // empty field (which would make it the root) becomes the default folder, and a
+    // relative path or "~" is taken from the home folder.
+    if (typed.empty())
+        return AppContext::DefaultDatabaseFolderPath();
+    if (typed.front() == '/')
+        return typed;
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable && homeVariable[0] == '/' ? homeVariable : "";
+    if (home.empty())
+        return AppContext::DefaultDatabaseFolderPath();
+    if (typed == "~")
+        return home;
+    if (typed.rfind("~/", 0) == 0)
+        return home + typed.substr(1);
+    return home + "/" + typed;
 }
 
 std::string CZandoroPVApp::ProfileNameOf(const std::string& programPath)

@@ -48,6 +48,9 @@ public:
     // Creates `path` level by level, the root aside; levels that exist or cannot
     // be made are passed over.
     static void CreateFolderLevels(const std::string& path);
+    // The image folder for the path the user gave the folder dialog: absolute paths
+    // as given; "" the default folder; "~", "~/..." and relative paths below HOME.
+    static std::string ChosenFolderPath(const std::string& typed);
     // The program file's base name without its extension, or "" when it has none.
     static std::string ProfileNameOf(const std::string& programPath);
 

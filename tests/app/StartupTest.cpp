@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,6 +101,25 @@ TEST(CommandLine, ProfileNameIsTheProgramsBaseName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::CZandoroPVApp::ProfileNameOf(c.path), c.profile) << c.path;
+}
+
+TEST(CommandLine, ChosenFolderNeverDependsOnTheWorkingFolder)
+{
+    const std::string home = std::getenv("HOME");
+    struct Case {
+        std::string typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/srv/pictures", "/srv/pictures"},
+        {"", app::AppContext::DefaultDatabaseFolderPath()},
+        {"~", home},
+        {"~/Saver Pix", home + "/Saver Pix"},
+        {"Pictures/Saver", home + "/Pictures/Saver"},
+        {"~other/x", home + "/~other/x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::CZandoroPVApp::ChosenFolderPath(c.typed), c.expected) << c.typed;
 }
 
 TEST(CommandLine, ScreenOfAtLeast800By600IsAccepted)
