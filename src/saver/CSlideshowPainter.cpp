@@ -227,9 +227,10 @@ void CSlideshowPainter::DrawPicture(QImage& screen, const QRect& clip,
                                      static_cast<int>(top + ph - 28 / s));
         return;
     }
+    // Centred on the scaled canvas, which is centred in the window.
     const QSize design = m_layout.designSize;
-    const int x0 = (design.width() - pw) / 2;
-    const int y0 = static_cast<int>((design.height() - ph) / 2 - 50 / s);
+    const int x0 = m_layout.offset.x() + (design.width() - pw) / 2;
+    const int y0 = m_layout.offset.y() + static_cast<int>((design.height() - ph) / 2 - 50 / s);
     CopyClipped(m_picture, QPoint(x0, y0), clip, screen);
     m_descriptionAnchor = QPoint(static_cast<int>(x0 + pw - 14 / s),
                                  static_cast<int>(y0 + ph - 28 / s));
@@ -633,9 +634,10 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         const QFontMetrics metrics(m_bodyFont);
         const int tw = metrics.horizontalAdvance(shown);
         const int th = metrics.height();
-        const int w = m_layout.designSize.width();
-        const int h = m_layout.designSize.height();
-        const QRect band(QPoint(0, h - th - 20), QPoint(w - 1, h - 1));
+        const int left = m_layout.offset.x();
+        const int w = left + m_layout.designSize.width();
+        const int h = m_layout.offset.y() + m_layout.designSize.height();
+        const QRect band(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
         QPainter p(&screen);
         p.fillRect(band, Qt::black);
         p.setFont(m_bodyFont);

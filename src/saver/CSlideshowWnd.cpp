@@ -204,11 +204,14 @@ bool CSlideshowWnd::SwitchLayout(bool fullScreen)
 {
     const bool normalNow = m_layout.pictureRect.width() == m_savedPictureRect.width();
     if (fullScreen && normalNow) {
+        // The scaled canvas, centred in the window like every other rectangle,
+        // so a full-screen picture stands in the middle of a wide screen too.
+        const QPoint o = m_layout.offset;
         const int w = m_layout.designSize.width();
         const int h = m_layout.designSize.height();
         const int split = static_cast<int>(h - 40 / m_layout.scale());
-        m_layout.pictureRect = LayoutRect{0, 0, w, split};
-        m_layout.tickerRect = LayoutRect{0, split, w, h};
+        m_layout.pictureRect = LayoutRect{o.x(), o.y(), o.x() + w, o.y() + split};
+        m_layout.tickerRect = LayoutRect{o.x(), o.y() + split, o.x() + w, o.y() + h};
         return true;
     }
     if (!fullScreen && !normalNow) {

@@ -230,6 +230,16 @@ TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
     v.ChangePicture();
     EXPECT_EQ(v.Layout().pictureRect, (saver::LayoutRect{32, 29, 733, 512}));
     EXPECT_EQ(v.Layout().tickerRect, (saver::LayoutRect{762, 478, 1024, 543}));
+
+    // On a wide screen the full-screen canvas stays centred: 1440 x 1080 in
+    // 1920 x 1080, the picture in the middle of it.
+    app::CSettingsStore::Write(settings::bCheckImagesFullscreen, 1);
+    CSlideshowWnd& wide = MakeView({1920, 1080});
+    EXPECT_EQ(wide.Layout().pictureRect, (saver::LayoutRect{240, 0, 1680, 1044})); // 1080 - 40 / 1.111
+    EXPECT_EQ(wide.Painter()->PictureSize(), QSize(1440, 1080));
+    EXPECT_EQ(wide.Screen().pixel(100, 540) & 0xFFFFFF, 0u);
+    EXPECT_NE(wide.Screen().pixel(960, 540) & 0xFFFFFF, 0u);
+    EXPECT_EQ(wide.Painter()->DescriptionAnchor().x(), 1667); // trunc(240 + 1440 - 14 / 1.111)
 }
 
 TEST_F(SlideshowWndTest, PreviewHasAnArrowCursorAndTheBackgroundColourCanChange)
