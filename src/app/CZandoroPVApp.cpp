@@ -99,6 +99,7 @@ int CZandoroPVApp::ExitInstance(int exitCode)
 {
     const SettingDef& folderSetting = Settings::DatabaseFolderPath;
     CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, AppContext::GetDatabaseFolderPath());
+    m_hostPoll.reset();
     m_previewWindow.reset();
     // A saver window still there when the loop ended (a quit request from
     // elsewhere) goes now, so it stores its index and prunes as on a normal end.
@@ -186,6 +187,20 @@ bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)
     if (!host)
         return false;
 
+    // Nothing tells a child when its foreign parent goes: ask X until it is gone.
+    // The polling starts before the view exists, so that a message box the view
+    // shows while it is created cannot keep the program after its host.
+    m_hostPoll = std::make_unique<QTimer>();
+    QObject::connect(m_hostPoll.get(), &QTimer::timeout, [this, hostWindow] {
+        int w = 0;
+        int h = 0;
+        if (platform::GetX11WindowSize(hostWindow, &w, &h))
+            return;
+        m_hostGone = true;
+        QCoreApplication::exit(0);
+    });
+    m_hostPoll->start(kHostPollMs);
+
     auto view = std::make_unique<saver::CSlideshowWnd>(false);
     // The native window must exist before it can become the host's child.
     view->winId();
@@ -193,19 +208,10 @@ bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)
     view->setGeometry(0, 0, width, height);
     view->show();
 
-    // Nothing tells a child when its foreign parent goes: ask X until it is gone.
-    auto* poll = new QTimer(view.get());
-    QObject::connect(poll, &QTimer::timeout, [hostWindow] {
-        int w = 0;
-        int h = 0;
-        if (!platform::GetX11WindowSize(hostWindow, &w, &h))
-            QCoreApplication::exit(0);
-    });
-    poll->start(kHostPollMs);
-
     m_mainWindow = view.get();
     m_previewWindow = std::move(view);
-    return true;
+    // Gone while the view was being made: end without entering the event loop.
+    return !m_hostGone;
 }
 
 bool CZandoroPVApp::StartSaver()

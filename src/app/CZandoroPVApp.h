@@ -69,6 +69,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     // The preview view belongs to start-up; the saver window ends itself.
     std::unique_ptr<QWidget> m_previewWindow;
+    std::unique_ptr<QTimer> m_hostPoll;
+    bool m_hostGone = false;
 };
 
 }

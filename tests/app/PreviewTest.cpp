@@ -198,3 +198,46 @@ TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
 }
 
 }
+
+namespace {
+
+// A host far too small for the artwork (the view may even report that it cannot
+// scale its pictures): the program still ends when the host goes.
+TEST(Preview, TinyHostStillEndsTheProgram)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testsupport::TempDir pictures;
+    testsupport::WriteFile(pictures.file("pic_info.xml"),
+                           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE/>");
+    const std::string ownProfile = app::CSettingsStore::GetProfileName();
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", pictures.path());
+
+    XServer x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    const xcb_window_t host = x.CreateWindow(1, 1);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
+    program.setProcessEnvironment(environment);
+    program.start(SaverProgram(), {"-p", QString::number(host)});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    // Give it time to create its view (or its message) before the host goes.
+    EXPECT_FALSE(program.waitForFinished(1500));
+
+    xcb_destroy_window(x.Connection(), host);
+    xcb_flush(x.Connection());
+    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    app::CSettingsStore::SetProfileName(ownProfile);
+}
+
+}
