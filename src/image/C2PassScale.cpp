@@ -6,17 +6,10 @@
 #include <utility>
 
 #include "image/PLContribDef.h"
+#include "image/PLStreamScaler.h"
 #include "image/PLVector.h"
 
 namespace {
-
-// The temporary image between the passes, kept per thread so that repeated
-// resizes (one per slideshow picture) do not fault in fresh pages every time.
-std::vector<uint8_t>& Scratch()
-{
-    thread_local std::vector<uint8_t> buffer;
-    return buffer;
-}
 
 // The horizontal pass works on pairs of taps: the weights of each output pixel
 // are laid out as 16-bit lanes, four for each of two taps, over a fixed number of
@@ -251,38 +244,92 @@ bool C2PassScale::Scale(const uint8_t* const* srcRows, int32_t srcWidth, int32_t
                         uint8_t* const* dstRows, int32_t dstWidth, int32_t dstHeight)
 {
     m_aborted = false;
-    const Contributions across = BuildContributions(m_kernel, srcWidth, dstWidth);
-    const Contributions down = BuildContributions(m_kernel, srcHeight, dstHeight);
-
-    // Horizontal pass into the temporary image of srcHeight rows.
-    const std::size_t tempStride = 4 * static_cast<std::size_t>(dstWidth);
-    std::vector<uint8_t>& temp = Scratch();
-    temp.resize(tempStride * static_cast<std::size_t>(srcHeight));
-    std::vector<const uint8_t*> tempRows(static_cast<std::size_t>(srcHeight));
-    PairTable pairs;
-    const bool usePairs = BuildPairTable(across, srcWidth, pairs);
+    PLStreamScaler stream(m_kernel, srcWidth, srcHeight, dstWidth, dstHeight, dstRows);
     for (int32_t y = 0; y < srcHeight; ++y) {
-        uint8_t* row = temp.data() + tempStride * static_cast<std::size_t>(y);
-        if (usePairs)
-            ScaleRowPairs(srcRows[y], row, pairs, dstWidth);
-        else
-            ScaleRowPlain(srcRows[y], row, across, dstWidth);
-        tempRows[static_cast<std::size_t>(y)] = row;
-        if (!Report(y + 1, srcHeight + dstHeight))
-            return false;
-    }
-
-    // Vertical pass into the destination.
-    std::vector<PLVec8u16> sums(4096 / 8);
-    for (int32_t v = 0; v < dstHeight; ++v) {
-        int32_t first = 0;
-        int32_t count = 0;
-        NonZeroTaps(down, static_cast<std::size_t>(v), first, count);
-        const int32_t* weights = down.weights.data() + static_cast<std::size_t>(v) * static_cast<std::size_t>(down.window)
-            + (first - down.left[static_cast<std::size_t>(v)]);
-        ScaleColumnsIntoRow(tempRows.data(), dstRows[v], sums.data(), tempStride, weights, first, count);
-        if (!Report(srcHeight + v + 1, srcHeight + dstHeight))
+        stream.PushRow(srcRows[y]);
+        if (!Report(y + 1, srcHeight))
             return false;
     }
     return true;
+}
+
+// The stream's tables: the contributions of both passes, the horizontal pass's
+// pair table, and a ring of scaled rows large enough for every output row.
+struct PLStreamScaler::Tables {
+    C2PassScale::Contributions across;
+    PairTable pairs;
+    bool usePairs = false;
+    std::vector<int32_t> first;      // per output row: first source row with weight
+    std::vector<int32_t> count;      // per output row: source rows with weight
+    std::vector<int32_t> readyAfter; // per output row: rows that must have arrived
+    std::vector<const int32_t*> weights;
+    C2PassScale::Contributions down;
+    int32_t ringRows = 0;
+    std::size_t stride = 0;
+    std::vector<uint8_t> ring;
+    std::vector<const uint8_t*> window;
+    std::vector<PLVec8u16> sums;
+};
+
+PLStreamScaler::PLStreamScaler(const PLContribDef& kernel, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
+                               int32_t dstHeight, uint8_t* const* dstRows)
+    : m_srcWidth(srcWidth), m_srcHeight(srcHeight), m_dstWidth(dstWidth), m_dstHeight(dstHeight),
+      m_dstRows(dstRows), m_tables(1)
+{
+    Tables& t = m_tables.front();
+    t.across = C2PassScale::BuildContributions(kernel, srcWidth, dstWidth);
+    t.usePairs = BuildPairTable(t.across, srcWidth, t.pairs);
+    t.down = C2PassScale::BuildContributions(kernel, srcHeight, dstHeight);
+    const auto outputs = static_cast<std::size_t>(dstHeight);
+    t.first.resize(outputs);
+    t.count.resize(outputs);
+    t.readyAfter.resize(outputs);
+    t.weights.resize(outputs);
+    int32_t ready = 0;
+    int32_t widest = 1;
+    for (std::size_t v = 0; v < outputs; ++v) {
+        NonZeroTaps(t.down, v, t.first[v], t.count[v]);
+        t.weights[v] = t.down.weights.data() + v * static_cast<std::size_t>(t.down.window) + (t.first[v] - t.down.left[v]);
+        ready = std::max(ready, t.first[v] + t.count[v]);
+        t.readyAfter[v] = ready;
+        // When row v is made, the newest row in the ring is ready - 1 and the oldest
+        // it needs is first[v].
+        widest = std::max(widest, ready - t.first[v]);
+        widest = std::max(widest, t.count[v]);
+    }
+    t.ringRows = widest;
+    t.stride = 4 * static_cast<std::size_t>(dstWidth);
+    t.ring.resize(t.stride * static_cast<std::size_t>(t.ringRows));
+    t.window.resize(static_cast<std::size_t>(t.ringRows));
+    t.sums.resize(4096 / 8);
+}
+
+PLStreamScaler::~PLStreamScaler() = default;
+
+void PLStreamScaler::PushRow(const uint8_t* row)
+{
+    if (m_pushed >= m_srcHeight)
+        return;
+    Tables& t = m_tables.front();
+    uint8_t* scaled = t.ring.data() + t.stride * static_cast<std::size_t>(m_pushed % t.ringRows);
+    if (t.usePairs)
+        ScaleRowPairs(row, scaled, t.pairs, m_dstWidth);
+    else
+        ScaleRowPlain(row, scaled, t.across, m_dstWidth);
+    ++m_pushed;
+    EmitReadyRows();
+}
+
+void PLStreamScaler::EmitReadyRows()
+{
+    Tables& t = m_tables.front();
+    while (m_nextOutput < m_dstHeight && t.readyAfter[static_cast<std::size_t>(m_nextOutput)] <= m_pushed) {
+        const auto v = static_cast<std::size_t>(m_nextOutput);
+        for (int32_t k = 0; k < t.count[v]; ++k)
+            t.window[static_cast<std::size_t>(k)] =
+                t.ring.data() + t.stride * static_cast<std::size_t>((t.first[v] + k) % t.ringRows);
+        ScaleColumnsIntoRow(t.window.data(), m_dstRows[m_nextOutput], t.sums.data(), t.stride, t.weights[v], 0,
+                            t.count[v]);
+        ++m_nextOutput;
+    }
 }

@@ -1,12 +1,16 @@
 #include "image/PLAnyPicDecoder.h"
 
 #include <cstring>
+#include <optional>
 
+#include "image/PLBilinearContribDef.h"
+#include "image/PLBmp.h"
 #include "image/PLBmpDecoder.h"
 #include "image/PLFileSource.h"
 #include "image/PLJPEGDecoder.h"
 #include "image/PLMemSource.h"
 #include "image/PLResourceSource.h"
+#include "image/PLStreamScaler.h"
 #include "image/PLTextException.h"
 
 namespace {
@@ -139,6 +143,35 @@ void PLAnyPicDecoder::Open(PLDataSource& source)
 void PLAnyPicDecoder::GetImage(PLBmp& bmp)
 {
     m_current->GetImage(bmp);
+}
+
+void PLAnyPicDecoder::GetRowBands(const RowSink& sink)
+{
+    m_current->GetRowBands(sink);
+}
+
+void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
+                                            const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize)
+{
+    PLFileSource source(path);
+    const PLBilinearContribDef kernel;
+    std::optional<PLStreamScaler> scaler;
+    int32_t row = 0;
+    auto begin = [&](const PLBmpInfo& info) {
+        const PLPoint size = chooseSize(info.GetWidth(), info.GetHeight());
+        bmp.Create(size.x, size.y, 32, info.HasAlpha(), false, nullptr, 0, info.GetResolution());
+        if (size.x != info.GetWidth() || size.y != info.GetHeight())
+            scaler.emplace(kernel, info.GetWidth(), info.GetHeight(), size.x, size.y, bmp.GetRows());
+    };
+    auto sink = [&](uint8_t* const* rows, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (scaler)
+                scaler->PushRow(rows[i]);
+            else if (row < bmp.GetHeight())
+                std::memcpy(bmp.GetRows()[row++], rows[i], bmp.GetRowBytes());
+        }
+    };
+    MakeRows(source, begin, sink);
 }
 
 void PLAnyPicDecoder::Close()

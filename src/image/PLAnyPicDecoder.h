@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,12 +48,21 @@ public:
     // `size` bytes at `data`, which the caller keeps alive during the call.
     void DecodeFromMemory(const uint8_t* data, std::size_t size, PLBmp& bmp, int depth = 0);
 
+    // Decodes the file at 32 bits per pixel and resizes it with the bilinear filter
+    // while decoding, to the size `chooseSize` returns for the picture's width and
+    // height (the picture's own size keeps it unscaled). The pixels are exactly those
+    // of DecodeFromFile at depth 32 followed by PLFilterResizeBilinear, but a JPEG
+    // picture never exists whole in memory: the slideshow's picture change.
+    void DecodeFromFileResized(const std::string& path, PLBmp& bmp,
+                               const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize);
+
     // The format of data by its first bytes and its size.
     static PLFileType DetermineFileType(const uint8_t* data, std::size_t size);
 
 protected:
     void Open(PLDataSource& source) override;
     void GetImage(PLBmp& bmp) override;
+    void GetRowBands(const RowSink& sink) override;
     void Close() override;
 
 private:

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "image/PLAnyBmp.h"
 #include "image/PLBmp.h"
 #include "image/PLDataSource.h"
 #include "image/PLExif.h"
@@ -148,6 +149,42 @@ bool ReadRows(Context& s, uint8_t* const* rows, JDIMENSION width, JDIMENSION hei
     return true;
 }
 
+// Decompresses band by band: up to kBandRows rows into `band` (one row pointer
+// each, of the output's own depth), greyscale rows widened into `wide` (32 bits),
+// and each band handed to `sink`. False on a libjpeg error. `sink` may throw: no
+// libjpeg frame is on the stack while it runs.
+constexpr JDIMENSION kBandRows = 32;
+
+bool ReadBands(Context& s, uint8_t* const* band, uint8_t* const* wide, JDIMENSION width, JDIMENSION height,
+               const PLPicDecoder::RowSink& sink)
+{
+    if (setjmp(s.err.jump) != 0)
+        return false;
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_width != width || s.cinfo.output_height != height) {
+        std::snprintf(s.err.message, sizeof s.err.message, "JPEG output size differs from its header");
+        return false;
+    }
+    const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
+    while (s.cinfo.output_scanline < height) {
+        JDIMENSION got = 0;
+        while (got < kBandRows && s.cinfo.output_scanline < height)
+            got += jpeg_read_scanlines(&s.cinfo, const_cast<JSAMPARRAY>(band + got), kBandRows - got);
+        if (grey) {
+            for (JDIMENSION r = 0; r < got; ++r)
+                for (JDIMENSION x = 0; x < width; ++x) {
+                    const uint8_t v = band[r][x];
+                    uint8_t* p = wide[r] + 4 * static_cast<std::size_t>(x);
+                    p[0] = p[1] = p[2] = v;
+                    p[3] = 255;
+                }
+        }
+        sink(grey ? wide : band, static_cast<int32_t>(got));
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
 int ResolutionFromDensity(const jpeg_decompress_struct& cinfo, UINT16 density)
 {
     // JFIF: unit 2 is dots per centimetre.
@@ -223,6 +260,22 @@ void PLJPEGDecoder::GetImage(PLBmp& bmp)
 {
     State& s = *m_state;
     if (!ReadRows(s, bmp.GetRows(), static_cast<JDIMENSION>(GetWidth()), static_cast<JDIMENSION>(GetHeight()))) {
+        Close();
+        RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
+    }
+}
+
+void PLJPEGDecoder::GetRowBands(const RowSink& sink)
+{
+    State& s = *m_state;
+    const bool grey = IsGreyscale();
+    PLAnyBmp band;
+    band.Create(GetWidth(), static_cast<int32_t>(kBandRows), grey ? 8 : 32, false, grey);
+    PLAnyBmp wide;
+    if (grey)
+        wide.Create(GetWidth(), static_cast<int32_t>(kBandRows), 32, false, false);
+    if (!ReadBands(s, band.GetRows(), grey ? wide.GetRows() : band.GetRows(), static_cast<JDIMENSION>(GetWidth()),
+                   static_cast<JDIMENSION>(GetHeight()), sink)) {
         Close();
         RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
     }

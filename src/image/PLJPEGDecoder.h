@@ -21,6 +21,8 @@ public:
 protected:
     void Open(PLDataSource& source) override;
     void GetImage(PLBmp& bmp) override;
+    // Decodes 32 rows at a time into a band, so the picture never exists whole.
+    void GetRowBands(const RowSink& sink) override;
     void Close() override;
 
 private:

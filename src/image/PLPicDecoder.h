@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image/PLBmpInfo.h"
@@ -19,6 +21,16 @@ public:
     // match request.". The source is closed afterwards, also when decoding fails.
     void MakeBmp(PLDataSource& source, PLBmp& bmp, int depth);
 
+    // Receives decoded rows of 32 bits per pixel, top first, in bands; the rows are
+    // valid during the call only.
+    using RowSink = std::function<void(uint8_t* const* rows, int32_t count)>;
+
+    // Decodes the picture in `source` at 32 bits per pixel without keeping it whole
+    // where the format allows (JPEG): `begin` gets the picture information (depth
+    // 32) first, then `sink` all rows. The pixels are exactly those MakeBmp gives at
+    // depth 32. The source is closed afterwards, also when decoding fails.
+    void MakeRows(PLDataSource& source, const std::function<void(const PLBmpInfo&)>& begin, const RowSink& sink);
+
 protected:
     // Delegates Open, GetImage and Close to the format decoder it chose.
     friend class PLAnyPicDecoder;
@@ -29,6 +41,9 @@ protected:
     virtual void Open(PLDataSource& source) = 0;
     // Decodes the pixels into `bmp`, already created with the picture information.
     virtual void GetImage(PLBmp& bmp) = 0;
+    // Hands the pixels to `sink` at 32 bits per pixel; by default the whole picture
+    // is decoded first.
+    virtual void GetRowBands(const RowSink& sink);
     // Drops what Open kept; called after success and failure alike.
     virtual void Close() {}
 

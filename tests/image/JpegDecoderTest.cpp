@@ -6,6 +6,7 @@
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLExif.h"
+#include "image/PLFilterResizeBilinear.h"
 #include "image/PLTextException.h"
 #include "image/PLWinBmp.h"
 #include "support/TempDir.h"
@@ -47,6 +48,65 @@ TEST(JpegDecoder, PixelsEqualDjpegFloatWithoutSmoothing)
         EXPECT_FALSE(bmp.HasAlpha());
         EXPECT_FALSE(bmp.IsGreyscale());
         EXPECT_EQ(imagetest::FirstDifference(bmp, reference), "");
+    }
+}
+
+TEST(DecodeResized, EqualsDecodingThenResizing)
+{
+    for (const char* name : {"data/colour.jpg", "data/grey.jpg", "data/progressive.jpg", "data/restart444.jpg",
+                             "bmpsuite/g/pal8.bmp", "bmpsuite/g/rgb24.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = imagetest::ImageData(name);
+        PLAnyPicDecoder decoder;
+        PLAnyBmp whole;
+        decoder.DecodeFromFile(path, whole, 32);
+        for (const auto& [w, h] : {std::pair{40, 23}, {whole.GetWidth(), whole.GetHeight()}, {150, 100}, {7, 77}}) {
+            PLAnyBmp expected;
+            PLFilterResizeBilinear(w, h).Apply(whole, expected);
+            PLWinBmp fused;
+            decoder.DecodeFromFileResized(path, fused, [&](int32_t width, int32_t height) {
+                EXPECT_EQ(width, whole.GetWidth());
+                EXPECT_EQ(height, whole.GetHeight());
+                return PLPoint{w, h};
+            });
+            ASSERT_EQ(fused.GetWidth(), w);
+            ASSERT_EQ(fused.GetHeight(), h);
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(std::memcmp(fused.GetRows()[y], expected.GetRows()[y], 4 * static_cast<std::size_t>(w)), 0)
+                    << w << "x" << h << " row " << y;
+        }
+    }
+}
+
+TEST(DecodeResized, FailuresAreTheDecodersErrors)
+{
+    PLAnyPicDecoder decoder;
+    PLAnyBmp bmp;
+    auto keep = [](int32_t w, int32_t h) { return PLPoint{w, h}; };
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("text.jpg"), "plain text");
+    try {
+        decoder.DecodeFromFileResized(dir.file("text.jpg"), bmp, keep);
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_UNKNOWN_FILE_TYPE);
+    }
+    // A truncated picture decodes, as with DecodeFromFile.
+    const std::string bytes = Data("colour.jpg");
+    testsupport::WriteFile(dir.file("cut.jpg"), bytes.substr(0, bytes.size() / 2));
+    decoder.DecodeFromFileResized(dir.file("cut.jpg"), bmp, [](int32_t, int32_t) { return PLPoint{20, 10}; });
+    EXPECT_EQ(bmp.GetWidth(), 20);
+    // A huge header is refused before any work, as with DecodeFromFile.
+    std::string huge = bytes;
+    const std::size_t sof = huge.find("\xFF\xC0");
+    huge[sof + 5] = static_cast<char>(0xEA);
+    huge[sof + 7] = static_cast<char>(0xEA);
+    testsupport::WriteFile(dir.file("huge.jpg"), huge);
+    try {
+        decoder.DecodeFromFileResized(dir.file("huge.jpg"), bmp, [](int32_t, int32_t) { return PLPoint{20, 10}; });
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_NO_MEMORY);
     }
 }
 
