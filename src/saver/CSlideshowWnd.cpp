@@ -114,8 +114,13 @@ void CSlideshowWnd::paintEvent(QPaintEvent* event)
         p.fillRect(event->rect(), m_backgroundColour);
         return;
     }
-    for (const QRect& r : event->region())
+    // The layout is scaled once; a window grown later shows its background
+    // colour beyond the slideshow's pixels.
+    for (const QRect& r : event->region()) {
         p.drawImage(r.topLeft(), m_screen, r);
+        for (const QRect& beyond : QRegion(r).subtracted(m_screen.rect()))
+            p.fillRect(beyond, m_backgroundColour);
+    }
 }
 
 void CSlideshowWnd::ScreenChanged(const QRect& rect)

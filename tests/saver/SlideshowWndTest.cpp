@@ -278,3 +278,30 @@ TEST_F(SlideshowWndTest, ShowPictureLoadsWithoutDescriptionAndSoundsFollowTheSet
     platform::SetSoundHook({});
     EXPECT_EQ(played, std::vector<int>{358});
 }
+
+TEST_F(SlideshowWndTest, PreviewAndFullScreenViewsLiveSideBySide)
+{
+    const auto paths = testsupport::WritePictureFolder(folder.path(), 3);
+    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+    CSlideshowWnd& big = MakeView({1600, 1200});
+    CSlideshowWnd small(false);
+    small.resize(152, 112);
+    small.Create();
+    EXPECT_EQ(CSlideshowWnd::GetCurrentView(), &small);
+    // Each view has its own layout, painter and sequence.
+    EXPECT_EQ(big.Layout().tickerRect, (saver::LayoutRect{1190, 747, 1600, 848}));
+    EXPECT_EQ(small.Layout().designSize, QSize(149, 112));
+    big.ChangePicture();
+    EXPECT_EQ(big.State()->CurrentPicturePath(), paths[2]);
+    EXPECT_EQ(small.State()->CurrentPicturePath(), paths[1]);
+    EXPECT_EQ(big.Painter()->PictureSize(), QSize(800, 600));
+    EXPECT_LT(small.Painter()->PictureSize().width(), 110);
+
+    // A view grown after its creation keeps its layout and paints the rest in
+    // its background colour.
+    small.SetBackgroundColour(QColor(10, 200, 30));
+    small.resize(300, 200);
+    const QImage shot = small.grab().toImage();
+    EXPECT_EQ(shot.pixel(250, 150), qRgb(10, 200, 30));
+    EXPECT_EQ(small.Layout().designSize, QSize(149, 112));
+}
