@@ -187,7 +187,22 @@ BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMillisecond);
 
 // The slideshow's picture change: decode at 32 bits, fit into the box, compose
 // into the background. Compare with BM_DecodeJpeg of the same file.
+// Fused: the picture is fitted while it is decoded (DecodeFromFileResized).
 void BM_DecodeFitCompose(benchmark::State& state, std::string path)
+{
+    PLAnyBmp background;
+    Background(background);
+    PLAnyBmp fitted;
+    PLAnyPicDecoder decoder;
+    for (auto _ : state) {
+        decoder.DecodeFromFileResized(path, fitted, [](int32_t, int32_t) { return PLPoint{997, 748}; });
+        PLComposeThroughAlpha(background, fitted, 301, 226);
+        benchmark::DoNotOptimize(background.GetRows());
+    }
+}
+
+// The same in three separate steps: decode the whole picture, resize, compose.
+void BM_DecodeThenFitCompose(benchmark::State& state, std::string path)
 {
     PLAnyBmp background;
     Background(background);
@@ -219,12 +234,14 @@ void RegisterPictures()
         benchmark::RegisterBenchmark(("BM_DecodeJpeg/" + name).c_str(), BM_DecodeJpeg, path)
             ->Unit(benchmark::kMillisecond);
     }
-    const std::string detailed = pictures.front();
-    benchmark::RegisterBenchmark("BM_DecodeFitCompose/detailed-1600x1200.jpg", BM_DecodeFitCompose, detailed)
-        ->Unit(benchmark::kMillisecond);
-    if (const char* photo = std::getenv("ZANDORO_BENCH_PHOTO"); photo && *photo && fs::exists(photo)) {
-        const std::string name = fs::path(photo).filename().string();
-        benchmark::RegisterBenchmark(("BM_DecodeFitCompose/" + name).c_str(), BM_DecodeFitCompose, std::string(photo))
+    std::vector<std::string> changes = {pictures.front()};
+    if (const char* photo = std::getenv("ZANDORO_BENCH_PHOTO"); photo && *photo && fs::exists(photo))
+        changes.emplace_back(photo);
+    for (const std::string& path : changes) {
+        const std::string name = fs::path(path).filename().string();
+        benchmark::RegisterBenchmark(("BM_DecodeFitCompose/" + name).c_str(), BM_DecodeFitCompose, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_DecodeThenFitCompose/" + name).c_str(), BM_DecodeThenFitCompose, path)
             ->Unit(benchmark::kMillisecond);
     }
 }
