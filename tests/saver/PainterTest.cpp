@@ -13,6 +13,7 @@
 #include "saver/CSlideshowPainter.h"
 #include "saver/PictureOps.h"
 #include "support/TempDir.h"
+#include "util/Random.h"
 #include "SaverFixtures.h"
 #include "SaverTestApp.h"
 
@@ -204,6 +205,17 @@ TEST_F(PainterTest, NewsPanelShowsTheItemAndTheKeyHintsTheFirstTime)
     // White text: the headline at (70, 60) and the hints near the bottom.
     EXPECT_GT(testsupport::CountBrightPixels(news->Pixels(), QRect(70, 60, 300, 24)), 20);
     EXPECT_GT(testsupport::CountBrightPixels(news->Pixels(), QRect(70, 257 - 38, 300, 34)), 20);
+
+    // Later panels show the hints in about one case in five.
+    util::Random::Seed(2026);
+    int withHints = 0;
+    for (int i = 0; i < 100; ++i) {
+        painter->BuildNewsPanel(ticker);
+        if (testsupport::CountBrightPixels(news->Pixels(), QRect(70, 257 - 38, 300, 34)) > 20)
+            ++withHints;
+    }
+    EXPECT_GE(withHints, 10);
+    EXPECT_LE(withHints, 32);
 
     // Without any item: the strip alone.
     online::CTickerContent empty;

@@ -118,6 +118,9 @@ TEST_F(SlideshowWndTest, StartupTimerStartsThePictureChangesOrWaitsForPictures)
     app::AppContext::SetDatabaseFolderPath(empty.path());
     CSlideshowWnd& v = MakeView();
     EXPECT_EQ(v.State()->PictureCount(), 0);
+    // The artwork alone, picture box included.
+    const QPoint inside(v.Layout().pictureInnerRect.left + 300, v.Layout().pictureInnerRect.top + 300);
+    EXPECT_EQ(v.Screen().pixel(inside), v.Painter()->Background().pixel(inside));
     v.OnTimer(CSlideshowWnd::kTimerStartup);
     EXPECT_EQ(v.Timers().Period(CSlideshowWnd::kTimerWaitForPictures), 500);
     v.OnTimer(CSlideshowWnd::kTimerWaitForPictures);
