@@ -315,30 +315,31 @@ bool CSlideshowPainter::LoadPicture(const std::string& path, const std::string& 
         return false;
     m_description = description;
 
-    auto bitmap = std::make_unique<PLAnyBmp>();
+    const bool fullScreen = FullScreenMode();
+    const QSize box = fullScreen ? m_layout.designSize
+                                 : QSize(m_layout.pictureInnerRect.width(), m_layout.pictureInnerRect.height());
+    // Decoded and fitted in one pass: a large photograph never exists whole in
+    // memory, and the pixels are those of a decode followed by the resize.
+    // Into the spare bitmap, so the picture on screen stays when this one fails;
+    // the two swap roles and keep their memory from one change to the next.
+    if (!m_spareBitmap)
+        m_spareBitmap = std::make_unique<PLAnyBmp>();
     try {
-        DecodeFile(*m_decoder, path, *bitmap);
+        m_decoder->DecodeFromFileResized(path, *m_spareBitmap, [box](int32_t width, int32_t height) {
+            const QSize fitted = FittedSize(QSize(width, height), box);
+            return PLPoint{fitted.width(), fitted.height()};
+        });
     } catch (const PLTextException&) {
         // A picture that cannot be decoded is removed from the image folder; the
         // catalogue drops its entry at the next pruning.
         DeletePictureFile(path);
         return false;
     }
-
-    const bool fullScreen = FullScreenMode();
-    const QSize box = fullScreen ? m_layout.designSize
-                                 : QSize(m_layout.pictureInnerRect.width(), m_layout.pictureInnerRect.height());
-    try {
-        FitPicture(bitmap, box.width(), box.height());
-    } catch (const PLTextException&) {
-        return false;
-    }
-    m_pictureBitmap = std::move(bitmap);
+    std::swap(m_pictureBitmap, m_spareBitmap);
     m_picture = ImageView(*m_pictureBitmap);
     m_lastLoadSucceeded = true;
     if (fullScreen) {
         m_composite = QImage();
-        m_compositeBitmap.reset();
         return true;
     }
     const LayoutRect& inner = m_layout.pictureInnerRect;
@@ -352,43 +353,35 @@ void CSlideshowPainter::ComposeIntoBackground(const QImage& picture, QPoint at)
 {
     // The background's mask (its alpha byte) frames the picture: where it is 255
     // the picture shows, where it is 0 the artwork stays.
-    auto composite = std::make_unique<PLAnyBmp>();
-    composite->Create(picture.width(), picture.height(), 32, true, false);
-    QImage view = ImageView(*composite);
-    CopyRect(m_background, QRect(at, picture.size()), view, QPoint(0, 0));
-    PLComposeThroughAlpha(*composite, *m_pictureBitmap, 0, 0);
-    m_compositeBitmap = std::move(composite);
-    m_composite = view;
+    if (!m_compositeBitmap)
+        m_compositeBitmap = std::make_unique<PLAnyBmp>();
+    m_compositeBitmap->Create(picture.width(), picture.height(), 32, true, false);
+    m_composite = ImageView(*m_compositeBitmap);
+    CopyRect(m_background, QRect(at, picture.size()), m_composite, QPoint(0, 0));
+    PLComposeThroughAlpha(*m_compositeBitmap, *m_pictureBitmap, 0, 0);
 }
 
-bool CSlideshowPainter::FitPicture(std::unique_ptr<PLAnyBmp>& bitmap, int boxWidth, int boxHeight)
+QSize CSlideshowPainter::FittedSize(QSize picture, QSize box)
 {
-    if (!bitmap)
-        return false;
-    const int w = bitmap->GetWidth();
-    const int h = bitmap->GetHeight();
-    if (w <= 0 || h <= 0 || boxWidth <= 0 || boxHeight <= 0)
-        return false;
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= 0 || h <= 0 || box.width() <= 0 || box.height() <= 0)
+        return picture;
     double factor = 0.0;
-    const double fitFactor = std::min(static_cast<double>(boxWidth) / w, static_cast<double>(boxHeight) / h);
-    if (w > boxWidth || h > boxHeight) {
+    const double fitFactor = std::min(static_cast<double>(box.width()) / w, static_cast<double>(box.height()) / h);
+    if (w > box.width() || h > box.height()) {
         factor = fitFactor;
-    } else if (w == boxWidth && h == boxHeight) {
-        return false;
+    } else if (w == box.width() && h == box.height()) {
+        return picture;
     } else if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesIfNeeded)) {
-        return false;
+        return picture;
     } else {
         factor = fitFactor;
         if (app::CSettingsStore::ReadFlag(app::Settings::bCheckStretchImagesOnly20Percent) && factor >= 1.2)
             factor = 1.2;
     }
     // A sliver of a picture would shrink to nothing; keep at least one pixel.
-    const int newWidth = std::max(1, static_cast<int>(w * factor));
-    const int newHeight = std::max(1, static_cast<int>(h * factor));
-    auto sized = std::make_unique<PLAnyBmp>();
-    ResizeBilinear(*bitmap, *sized, newWidth, newHeight);
-    bitmap = std::move(sized);
-    return true;
+    return QSize(std::max(1, static_cast<int>(w * factor)), std::max(1, static_cast<int>(h * factor)));
 }
 
 // --- panels ---

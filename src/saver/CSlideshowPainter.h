@@ -75,14 +75,17 @@ public:
     bool PictureLoaded() const { return m_lastLoadSucceeded; }
     bool HasPicture() const { return !m_picture.isNull(); }
     QSize PictureSize() const { return m_picture.size(); }
+    // The fitted picture as decoded (without the frame's composite).
+    const QImage& PictureView() const { return m_picture; }
     const std::string& Description() const { return m_description; }
     QPoint DescriptionAnchor() const { return m_descriptionAnchor; }
 
-    // Fits `bitmap` (32 bits) into a box of boxWidth x boxHeight: shrinks a
-    // picture that is larger in either dimension, keeping its proportions; enlarges
-    // a smaller one only when the settings ask for it, by at most 20 % when so
-    // limited. Resizes bilinearly; true when the bitmap was resized.
-    static bool FitPicture(std::unique_ptr<PLAnyBmp>& bitmap, int boxWidth, int boxHeight);
+    // The size a picture of `picture` gets in a box of `box`: a picture larger
+    // in either dimension shrinks to fit, keeping its proportions; a smaller one
+    // is enlarged only when the settings ask for it, by at most 20 % when so
+    // limited; the picture's own size when it stays as it is. LoadPicture
+    // resizes bilinearly to it while decoding.
+    static QSize FittedSize(QSize picture, QSize box);
 
     // --- panels ---
 
@@ -162,6 +165,7 @@ private:
     QImage m_tickerBox;  // lit ticker box, TickerRect's size
     QImage m_strip;      // strip under the panels, BottomStrip's size
     std::unique_ptr<PLAnyBmp> m_pictureBitmap; // the fitted picture as decoded
+    std::unique_ptr<PLAnyBmp> m_spareBitmap;   // the next picture is decoded here
     QImage m_picture;    // a view of m_pictureBitmap
     std::unique_ptr<PLAnyBmp> m_compositeBitmap; // the picture composed into the background
     QImage m_composite;  // a view of m_compositeBitmap (normal layout only)

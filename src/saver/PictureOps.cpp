@@ -1,6 +1,5 @@
 #include "saver/PictureOps.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "app/AppContext.h"
@@ -16,11 +15,6 @@ void DecodeResource(PLAnyPicDecoder& decoder, int id, PLAnyBmp& bmp, int depth)
     decoder.DecodeFromResource(id, bmp, depth);
 }
 
-void DecodeFile(PLAnyPicDecoder& decoder, const std::string& path, PLAnyBmp& bmp)
-{
-    decoder.DecodeFromFile(path, bmp, 32);
-}
-
 void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int height)
 {
     PLFilterResizeBilinear(width, height).Apply(source, destination);
@@ -32,15 +26,6 @@ QImage ImageView(const PLAnyBmp& bmp)
         return QImage();
     return QImage(bmp.GetBits(), bmp.GetWidth(), bmp.GetHeight(),
                   static_cast<qsizetype>(bmp.GetBytesPerLine()), QImage::Format_RGB32);
-}
-
-void CopyToBitmap(const QImage& image, PLAnyBmp& bmp)
-{
-    bmp.Create(image.width(), image.height(), 32, false, false);
-    const auto rowBytes = static_cast<std::size_t>(image.width()) * 4;
-    uint8_t* const* rows = bmp.GetRows();
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(rows[y], image.constScanLine(y), rowBytes);
 }
 
 bool PictureFileExists(const std::string& path)

@@ -16,15 +16,11 @@ namespace saver {
 // Decodes embedded picture `id` into `bmp` at `depth` (32, or 0 for the
 // picture's own depth).
 void DecodeResource(PLAnyPicDecoder& decoder, int id, PLAnyBmp& bmp, int depth = 32);
-// Decodes the picture file at `path` into `bmp` at 32 bits per pixel.
-void DecodeFile(PLAnyPicDecoder& decoder, const std::string& path, PLAnyBmp& bmp);
 // Makes `destination` the 32-bit `source` resized bilinearly to width x height.
 void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int height);
 // A QImage (Format_RGB32) over the pixels of the 32-bit `bmp`, without copying:
 // valid while `bmp` keeps its pixels. A null image for other depths.
 QImage ImageView(const PLAnyBmp& bmp);
-// Copies the pixels of `image` into a new 32-bit `bmp`, all four bytes.
-void CopyToBitmap(const QImage& image, PLAnyBmp& bmp);
 
 // True when a file system entry exists at `path` (no wildcards).
 bool PictureFileExists(const std::string& path);

@@ -9,6 +9,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
 #include "online/CTickerContent.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/PictureOps.h"
@@ -97,7 +98,7 @@ TEST_F(PainterTest, FontsTakeTheirFacesAndScaledHeights)
     EXPECT_EQ(painter->HeadlineFont().family(), "Verdana");
 }
 
-TEST_F(PainterTest, FitPictureFollowsTheSettings)
+TEST_F(PainterTest, FittedSizeFollowsTheSettings)
 {
     struct Case {
         const char* name;
@@ -120,10 +121,7 @@ TEST_F(PainterTest, FitPictureFollowsTheSettings)
         SCOPED_TRACE(c.name);
         app::CSettingsStore::Write(settings::bCheckImagesIfNeeded, c.ifNeeded);
         app::CSettingsStore::Write(settings::bCheckStretchImagesOnly20Percent, c.limit20);
-        auto bmp = std::make_unique<PLAnyBmp>();
-        bmp->Create(c.picture.width(), c.picture.height(), 32, false, false);
-        CSlideshowPainter::FitPicture(bmp, box.width(), box.height());
-        EXPECT_EQ(QSize(bmp->GetWidth(), bmp->GetHeight()), c.expected);
+        EXPECT_EQ(CSlideshowPainter::FittedSize(c.picture, box), c.expected);
     }
 }
 
@@ -135,6 +133,21 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     EXPECT_FALSE(painter->LoadPicture(good, "Start in Monza")); // normal layout answers false
     EXPECT_TRUE(painter->PictureLoaded());
     EXPECT_EQ(painter->PictureSize(), QSize(400, 300));
+    // Larger pictures are fitted while decoding, with the pixels of a decode
+    // followed by the bilinear resize.
+    const std::string large = folder.file("large.jpg");
+    testsupport::WriteJpeg(large, 2172, 1000);
+    painter->LoadPicture(large, "");
+    EXPECT_EQ(painter->PictureSize(), QSize(1086, 500));
+    PLAnyPicDecoder decoder;
+    PLAnyBmp whole;
+    decoder.DecodeFromFile(large, whole, 32);
+    PLAnyBmp fitted;
+    saver::ResizeBilinear(whole, fitted, 1086, 500);
+    const QImage expected = saver::ImageView(fitted);
+    for (const QPoint p : {QPoint(0, 0), QPoint(543, 250), QPoint(1085, 499), QPoint(300, 77)})
+        EXPECT_EQ(painter->PictureView().pixel(p) & 0xFFFFFF, expected.pixel(p) & 0xFFFFFF);
+    painter->LoadPicture(good, "Start in Monza");
 
     painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
     // Centred in the inner box: left = 57 + (1086 - 400) / 2, top = 51 + (748 - 300) / 2.
