@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include "image/PLBmp.h"
+#include "image/PLPixelBlock.h"
 
 // A bitmap in plain memory: one block of height × unpadded row size, rows top
 // down, and a separate palette for depths up to 8. Used as a temporary and by code
@@ -14,17 +14,13 @@ public:
     ~PLAnyBmp() override;
 
     // The pixel block, top row first, GetBytesPerLine() bytes per row.
-    uint8_t* GetBits() const { return m_bits.get(); }
+    uint8_t* GetBits() const { return m_bits.Data(); }
 
 protected:
     void AllocMemory() override;
     void FreeMemory() override;
 
 private:
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, FreeDeleter> m_bits;
-    std::size_t m_bitsSize = 0;
+    PLPixelBlock m_bits;
     std::unique_ptr<PLPixel32[]> m_paletteBlock;
 };

@@ -2,8 +2,6 @@
 
 #include <QList>
 
-#include <cstring>
-#include <new>
 
 PLDIBSection::PLDIBSection() : PLWinBmp(Empty::Tag)
 {
@@ -16,17 +14,8 @@ void PLDIBSection::AllocMemory()
 {
     AllocHeaderBlock(false, true);
     const std::size_t stride = m_bytesPerLine;
-    const std::size_t bytes = stride * static_cast<std::size_t>(m_height);
-    if (m_section && bytes == m_sectionSize) {
-        std::memset(m_section.get(), 0, bytes);
-    } else {
-        m_section.reset();
-        m_section.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(m_height), stride)));
-        if (!m_section)
-            throw std::bad_alloc();
-        m_sectionSize = bytes;
-    }
-    m_bits = m_section.get();
+    m_section.Allocate(stride * static_cast<std::size_t>(m_height));
+    m_bits = m_section.Data();
     SetRowsFromBlock(m_bits, stride, false);
 
     QImage::Format format = QImage::Format_Indexed8;

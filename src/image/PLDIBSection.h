@@ -34,10 +34,6 @@ protected:
     void FreeMemory() override;
 
 private:
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, FreeDeleter> m_section;
-    std::size_t m_sectionSize = 0;
+    PLPixelBlock m_section;
     QImage m_view;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdlib>
-#include <memory>
-
 #include "image/PLBitmapInfoHeader.h"
 #include "image/PLBmp.h"
+#include "image/PLPixelBlock.h"
 
 // A bitmap in the device-independent-bitmap memory layout: one block holding the
 // 40-byte info header, the palette (2^bpp entries of four bytes for depths below
@@ -32,10 +30,6 @@ protected:
     // when `withPixels`; fills the header (height negated when `topDown`).
     void AllocHeaderBlock(bool withPixels, bool topDown);
 
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, FreeDeleter> m_block;
-    std::size_t m_blockSize = 0;
+    PLPixelBlock m_block;
     uint8_t* m_bits = nullptr;
 };
