@@ -228,6 +228,14 @@ TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
     EXPECT_EQ(v.Layout().pictureRect, (saver::LayoutRect{0, 0, 1024, 742})); // 768 - 40 / 1.5625
     EXPECT_EQ(v.Layout().tickerRect, (saver::LayoutRect{0, 742, 1024, 768}));
     EXPECT_EQ(v.Painter()->PictureSize(), QSize(1024, 768));
+    // The panels never appear in this layout, even with feed data.
+    FillTicker(v.State()->Ticker());
+    v.Painter()->BuildNewsPanel(v.State()->Ticker());
+    v.Painter()->BuildWeatherPanel(v.State()->Ticker());
+    v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
+    v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
+    EXPECT_FALSE(v.Painter()->IsFading());
+    EXPECT_EQ(v.Painter()->GetPanelState(CSlideshowPainter::kNewsPanel), CSlideshowPainter::PanelState::Hidden);
 
     app::CSettingsStore::Write(settings::bCheckImagesFullscreen, 0);
     v.ChangePicture();
