@@ -1,5 +1,6 @@
 #include "saver/PictureOps.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/AppContext.h"
@@ -17,7 +18,7 @@ void DecodeResource(PLAnyPicDecoder& decoder, int id, PLAnyBmp& bmp, int depth)
 
 void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int height)
 {
-    PLFilterResizeBilinear(width, height).Apply(source, destination);
+    PLFilterResizeBilinear(std::max(1, width), std::max(1, height)).Apply(source, destination);
 }
 
 QImage ImageView(const PLAnyBmp& bmp)

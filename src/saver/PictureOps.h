@@ -16,7 +16,9 @@ namespace saver {
 // Decodes embedded picture `id` into `bmp` at `depth` (32, or 0 for the
 // picture's own depth).
 void DecodeResource(PLAnyPicDecoder& decoder, int id, PLAnyBmp& bmp, int depth = 32);
-// Makes `destination` the 32-bit `source` resized bilinearly to width x height.
+// Makes `destination` the 32-bit `source` resized bilinearly to width x height,
+// each at least one pixel: a window too small for the scaled picture (a tiny
+// preview host) still gets a picture instead of a failed resize.
 void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int height);
 // A QImage (Format_RGB32) over the pixels of the 32-bit `bmp`, without copying:
 // valid while `bmp` keeps its pixels. A null image for other depths.

@@ -88,6 +88,17 @@ TEST_F(PainterTest, BackgroundIsTheArtworkWithItsMaskCentredOnBlack)
     EXPECT_EQ(painter->StripPicture().size(), QSize(layout.bottomStrip.width(), layout.bottomStrip.height()));
 }
 
+TEST_F(PainterTest, TinyWindowsStillGetTheirPicturesWithoutAnError)
+{
+    // A preview host may be a single pixel: the scaled artwork, ticker box and
+    // strip then round to nothing and must not end the program.
+    for (const QSize size : {QSize(1, 1), QSize(3, 2)}) {
+        MakePainter(size);
+        EXPECT_TRUE(services.messages.empty()) << size.width() << " x " << size.height();
+        EXPECT_EQ(painter->Background().size(), size);
+    }
+}
+
 TEST_F(PainterTest, FontsTakeTheirFacesAndScaledHeights)
 {
     MakePainter({1024, 768});
