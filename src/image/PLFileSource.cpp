@@ -1,9 +1,9 @@
 #include "image/PLFileSource.h"
 
 #include <cerrno>
+#include <new>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,43 +30,51 @@ int CodeForErrno(int error)
     }
 }
 
+// Closes the descriptor on every way out of the constructor.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 }
 
 PLFileSource::PLFileSource(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
         ThrowOpenFailed(path, CodeForErrno(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         ThrowOpenFailed(path, PL_ERR_OPEN_FAILED);
-    }
     const auto size = static_cast<std::size_t>(info.st_size);
-    // An empty file cannot be mapped; it is an empty source.
-    if (size > 0) {
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map == MAP_FAILED) {
-            ::close(fd);
-            ThrowOpenFailed(path, PL_ERR_ACCESS_DENIED);
-        }
-        m_map = map;
-        m_mapSize = size;
+    if (size > kMaxFileBytes)
+        throw PLTextException(PL_ERR_NO_MEMORY, "Out of memory creating bitmap.");
+    m_bytes.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
+    if (!m_bytes)
+        throw PLTextException(PL_ERR_NO_MEMORY, "Out of memory creating bitmap.");
+    // A file that shrinks meanwhile gives the bytes that are there.
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(file.fd, m_bytes.get() + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowOpenFailed(path, PL_ERR_OPEN_FAILED);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
     }
-    ::close(fd);
-    Attach(path, static_cast<const uint8_t*>(m_map), m_mapSize);
+    Attach(path, m_bytes.get(), done);
 }
 
-PLFileSource::~PLFileSource()
-{
-    PLFileSource::Close();
-}
+PLFileSource::~PLFileSource() = default;
 
 void PLFileSource::Close()
 {
-    if (m_map != nullptr)
-        ::munmap(m_map, m_mapSize);
-    m_map = nullptr;
-    m_mapSize = 0;
+    m_bytes.reset();
     PLDataSource::Close();
 }

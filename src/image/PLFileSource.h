@@ -1,21 +1,27 @@
 #pragma once
 
+#include <memory>
+
 #include "image/PLDataSource.h"
 
-// A data source over a whole file mapped read-only into memory.
+// A data source over the whole content of a file. The file is read into memory
+// rather than mapped: a mapped file that another process truncates while it is
+// decoded (a picture being replaced by a download) would end the program with a
+// bus error.
 class PLFileSource : public PLDataSource {
 public:
-    // Opens and maps `path`. Throws PLTextException "Decoder error: Opening <path>
-    // failed\n" with code 3 when the path does not exist, 5 when access is denied or
-    // the mapping fails, 4 for any other reason (a folder, for instance).
+    // Reads `path`. Throws PLTextException "Decoder error: Opening <path> failed\n"
+    // with code 3 when the path does not exist, 5 when access is denied, 4 for any
+    // other reason (a folder, a read error); code 10 "Out of memory creating
+    // bitmap." for a file above kMaxFileBytes, which no picture within the bitmap
+    // limit needs.
     explicit PLFileSource(const std::string& path);
     ~PLFileSource() override;
-    PLFileSource(const PLFileSource&) = delete;
-    PLFileSource& operator=(const PLFileSource&) = delete;
+
+    static constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 
     void Close() override;
 
 private:
-    void* m_map = nullptr;
-    std::size_t m_mapSize = 0;
+    std::unique_ptr<uint8_t[]> m_bytes;
 };

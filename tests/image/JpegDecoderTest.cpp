@@ -1,11 +1,14 @@
 #include <cstring>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLExif.h"
+#include "image/PLFileSource.h"
 #include "image/PLFilterResizeBilinear.h"
 #include "image/PLTextException.h"
 #include "image/PLWinBmp.h"
@@ -320,6 +323,19 @@ TEST(Sources, FilesAndResources)
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("empty.jpg"), "");
     EXPECT_THROW(decoder.DecodeFromFile(dir.file("empty.jpg"), bmp, 32), PLTextException);
+
+    // A file too large for any picture is refused before it is read (a sparse file).
+    {
+        const std::string path = dir.file("huge.bmp");
+        testsupport::WriteFile(path, "BM");
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(PLFileSource::kMaxFileBytes + 1)), 0);
+        try {
+            decoder.DecodeFromFile(path, bmp, 32);
+            FAIL();
+        } catch (const PLTextException& e) {
+            EXPECT_EQ(e.GetCode(), PL_ERR_NO_MEMORY);
+        }
+    }
 
     // Resource 900 is the test picture compiled into the program.
     decoder.DecodeFromResource(900, bmp, 32);
