@@ -8,7 +8,7 @@
 
 namespace {
 
-// One row of `count` pixels, two at a time on 16-bit lanes. picture × a +
+// One row of `count` pixels, four at a time on 16-bit lanes. picture × a +
 // background × (255 − a) is at most 255 × 255, so the lanes are exact.
 void ComposeRow(uint8_t* back, const uint8_t* pic, int32_t count)
 {
@@ -16,6 +16,17 @@ void ComposeRow(uint8_t* back, const uint8_t* pic, int32_t count)
     // Lanes of the alpha bytes, which keep the background's value.
     const PLVec8u16 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     int32_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        uint8_t* q = back + 4 * static_cast<std::size_t>(i);
+        PLVec8u16 b0, b1, p0, p1;
+        PLLoadWiden16(q, b0, b1);
+        PLLoadWiden16(pic + 4 * static_cast<std::size_t>(i), p0, p1);
+        const PLVec8u16 a0 = __builtin_shufflevector(b0, b0, 3, 3, 3, 3, 7, 7, 7, 7);
+        const PLVec8u16 a1 = __builtin_shufflevector(b1, b1, 3, 3, 3, 3, 7, 7, 7, 7);
+        const PLVec8u16 m0 = (p0 * a0 + b0 * (full - a0)) >> 8;
+        const PLVec8u16 m1 = (p1 * a1 + b1 * (full - a1)) >> 8;
+        PLNarrowStore16(q, (m0 & ~alphaLanes) | (b0 & alphaLanes), (m1 & ~alphaLanes) | (b1 & alphaLanes));
+    }
     for (; i + 1 < count; i += 2) {
         uint8_t* q = back + 4 * static_cast<std::size_t>(i);
         const PLVec8u16 b = PLLoadWiden8(q);

@@ -35,3 +35,12 @@ inline void PLNarrowStore8(uint8_t* p, PLVec8u16 v)
     const PLVec8u8 bytes = __builtin_convertvector(v, PLVec8u8);
     std::memcpy(p, &bytes, sizeof bytes);
 }
+
+// Two vectors of 16-bit lanes narrowed to 16 bytes (each lane below 256) and stored.
+inline void PLNarrowStore16(uint8_t* p, PLVec8u16 low, PLVec8u16 high)
+{
+    const PLVec16u8 bytes = __builtin_convertvector(
+        __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+        PLVec16u8);
+    std::memcpy(p, &bytes, sizeof bytes);
+}

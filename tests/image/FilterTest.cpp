@@ -232,6 +232,28 @@ TEST(Compose, MixesThroughTheBackgroundsAlpha)
     EXPECT_EQ(background.GetRows()[1][4 * 1 + 3], 255);          // alpha kept
     EXPECT_EQ(background.GetRows()[0][4 * 1], 100);              // outside the picture: untouched
 
+    // Every pixel of a wider picture (the vectorised part of a row and its rest)
+    // follows the formula.
+    PLAnyBmp wide;
+    FillPattern(wide, 23, 4);
+    PLAnyBmp back2;
+    FillPattern(back2, 30, 7);
+    PLAnyBmp before;
+    before.CopyFrom(back2);
+    PLComposeThroughAlpha(back2, wide, 2, 1);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const uint8_t* was = before.GetRows()[y] + 4 * x;
+            const uint8_t* now = back2.GetRows()[y] + 4 * x;
+            const bool inside = x >= 2 && x < 25 && y >= 1 && y < 5;
+            for (int c = 0; c < 4; ++c) {
+                int expected = was[c];
+                if (inside && c < 3)
+                    expected = (wide.GetRows()[y - 1][4 * (x - 2) + c] * was[3] + was[c] * (255 - was[3])) / 256;
+                ASSERT_EQ(now[c], expected) << x << "," << y << "/" << c;
+            }
+        }
+
     // Partly outside the background: clipped.
     PLComposeThroughAlpha(background, picture, 3, 2);
     PLComposeThroughAlpha(background, picture, -5, -5);
