@@ -7,9 +7,11 @@
 class PLContribDef;
 
 // The two-pass scaler over 32-bit pixels (four bytes filtered alike): every row is
-// scaled to the new width into a temporary image, then every column of that to the
-// new height. Weights are 8-bit fixed point that add up to 256 per output pixel;
-// each byte is (sum of weight × byte + 128) / 256.
+// scaled to the new width, then every column of those rows to the new height (the
+// rows pass through PLStreamScaler's ring, so the intermediate picture is never
+// whole). Weights are 8-bit fixed point that add up to 256 per output pixel; each
+// byte is (sum of weight × byte + 128) / 256, with the horizontal result rounded to
+// a byte before the vertical pass.
 class C2PassScale {
 public:
     // Weights of one dimension: output position u takes the source positions
@@ -21,7 +23,7 @@ public:
         std::vector<int32_t> weights;
     };
 
-    // Called with a percentage after each row of a pass; returning false aborts.
+    // Called with a percentage after each source row; returning false aborts.
     using Progress = std::function<bool(int percent)>;
 
     // `kernel` must outlive the scaler.
