@@ -274,9 +274,9 @@ struct PLStreamScaler::Tables {
 PLStreamScaler::PLStreamScaler(const PLContribDef& kernel, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
                                int32_t dstHeight, uint8_t* const* dstRows)
     : m_srcWidth(srcWidth), m_srcHeight(srcHeight), m_dstWidth(dstWidth), m_dstHeight(dstHeight),
-      m_dstRows(dstRows), m_tables(1)
+      m_dstRows(dstRows), m_tables(std::make_unique<Tables>())
 {
-    Tables& t = m_tables.front();
+    Tables& t = *m_tables;
     t.across = C2PassScale::BuildContributions(kernel, srcWidth, dstWidth);
     t.usePairs = BuildPairTable(t.across, srcWidth, t.pairs);
     t.down = C2PassScale::BuildContributions(kernel, srcHeight, dstHeight);
@@ -310,7 +310,7 @@ void PLStreamScaler::PushRow(const uint8_t* row)
 {
     if (m_pushed >= m_srcHeight)
         return;
-    Tables& t = m_tables.front();
+    Tables& t = *m_tables;
     uint8_t* scaled = t.ring.data() + t.stride * static_cast<std::size_t>(m_pushed % t.ringRows);
     if (t.usePairs)
         ScaleRowPairs(row, scaled, t.pairs, m_dstWidth);
@@ -322,7 +322,7 @@ void PLStreamScaler::PushRow(const uint8_t* row)
 
 void PLStreamScaler::EmitReadyRows()
 {
-    Tables& t = m_tables.front();
+    Tables& t = *m_tables;
     while (m_nextOutput < m_dstHeight && t.readyAfter[static_cast<std::size_t>(m_nextOutput)] <= m_pushed) {
         const auto v = static_cast<std::size_t>(m_nextOutput);
         for (int32_t k = 0; k < t.count[v]; ++k)

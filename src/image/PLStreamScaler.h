@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "image/C2PassScale.h"
 
@@ -11,7 +11,8 @@ class PLContribDef;
 // to the new width at once, and each output row is written as soon as the source
 // rows it needs have arrived. Only a few scaled rows are kept, so a picture can be
 // resized while it is being decoded, without the whole source in memory. The
-// results are exactly those of C2PassScale.
+// results are exactly those of C2PassScale, which runs on it (both live in
+// C2PassScale.cpp, where the pass kernels are).
 class PLStreamScaler {
 public:
     // Output rows go to `dstRows` (dstHeight rows of dstWidth × 4 bytes), which must
@@ -34,7 +35,7 @@ private:
     int32_t m_dstWidth;
     int32_t m_dstHeight;
     uint8_t* const* m_dstRows;
-    std::vector<Tables> m_tables; // one element; keeps the vector types out of this header
+    std::unique_ptr<Tables> m_tables;
     int32_t m_pushed = 0;
     int32_t m_nextOutput = 0;
 };
