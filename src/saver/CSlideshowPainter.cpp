@@ -13,6 +13,7 @@
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLCompose.h"
+#include "image/PLFitSize.h"
 #include "image/PLTextException.h"
 #include "online/CTickerContent.h"
 #include "saver/BitmapOps.h"
@@ -363,25 +364,14 @@ void CSlideshowPainter::ComposeIntoBackground(const QImage& picture, QPoint at)
 
 QSize CSlideshowPainter::FittedSize(QSize picture, QSize box)
 {
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w <= 0 || h <= 0 || box.width() <= 0 || box.height() <= 0)
-        return picture;
-    double factor = 0.0;
-    const double fitFactor = std::min(static_cast<double>(box.width()) / w, static_cast<double>(box.height()) / h);
-    if (w > box.width() || h > box.height()) {
-        factor = fitFactor;
-    } else if (w == box.width() && h == box.height()) {
-        return picture;
-    } else if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesIfNeeded)) {
-        return picture;
-    } else {
-        factor = fitFactor;
-        if (app::CSettingsStore::ReadFlag(app::Settings::bCheckStretchImagesOnly20Percent) && factor >= 1.2)
-            factor = 1.2;
+    PLEnlarge enlarge = PLEnlarge::Never;
+    if (app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesIfNeeded)) {
+        enlarge = app::CSettingsStore::ReadFlag(app::Settings::bCheckStretchImagesOnly20Percent)
+                      ? PLEnlarge::UpTo20Percent
+                      : PLEnlarge::ToFit;
     }
-    // A sliver of a picture would shrink to nothing; keep at least one pixel.
-    return QSize(std::max(1, static_cast<int>(w * factor)), std::max(1, static_cast<int>(h * factor)));
+    const PLPoint fitted = PLFitSize({picture.width(), picture.height()}, {box.width(), box.height()}, enlarge);
+    return QSize(fitted.x, fitted.y);
 }
 
 // --- panels ---

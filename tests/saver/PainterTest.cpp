@@ -127,6 +127,7 @@ TEST_F(PainterTest, FittedSizeFollowsTheSettings)
         {"too wide: both sides shrink", {2172, 700}, 0, 1, {1086, 350}},
         {"too tall: both sides shrink", {500, 1496}, 0, 1, {250, 748}},
         {"a sliver keeps one pixel", {8000, 2}, 0, 1, {1086, 1}},
+        {"the limiting side fills the box exactly", {4227, 2000}, 0, 1, {1086, 513}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "image/PLFilterCrop.h"
 #include "image/PLFilterResizeBilinear.h"
 #include "image/PLFilterResizeGaussian.h"
+#include "image/PLFitSize.h"
 #include "image/PLTextException.h"
 
 namespace {
@@ -206,25 +207,16 @@ int RunFit(const std::vector<std::string>& args)
     try {
         PLAnyBmp source;
         Decode(a.positional[0], source, 32);
-        const int32_t w = source.GetWidth();
-        const int32_t h = source.GetHeight();
         // The slideshow's rule with its default settings: shrink to fit keeping the
-        // proportions (integer parts of the scaled size), never enlarge.
-        if (w <= *boxWidth && h <= *boxHeight) {
+        // proportions, never enlarge.
+        const PLPoint size{source.GetWidth(), source.GetHeight()};
+        const PLPoint fitted = PLFitSize(size, {*boxWidth, *boxHeight}, PLEnlarge::Never);
+        if (fitted == size) {
             Write(a.positional[1], source);
             return Succeed(a.positional[0], a.positional[1], source);
         }
-        // The factor is the smaller of box / size in each direction. Computed in
-        // integers, so the limiting side gets exactly the box's size (in floating
-        // point 97 × (50 / 97) is 49.999…), and a long, thin picture keeps at
-        // least one pixel.
-        const int64_t bw = *boxWidth;
-        const int64_t bh = *boxHeight;
-        const bool widthLimits = bw * h <= bh * w;
-        const auto newWidth = static_cast<int32_t>(std::max<int64_t>(1, widthLimits ? bw : w * bh / h));
-        const auto newHeight = static_cast<int32_t>(std::max<int64_t>(1, widthLimits ? h * bw / w : bh));
         PLAnyBmp result;
-        PLFilterResizeBilinear(newWidth, newHeight).Apply(source, result);
+        PLFilterResizeBilinear(fitted.x, fitted.y).Apply(source, result);
         Write(a.positional[1], result);
         return Succeed(a.positional[0], a.positional[1], result);
     } catch (const PLTextException& e) {
