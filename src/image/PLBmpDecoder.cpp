@@ -288,6 +288,14 @@ void PLBmpDecoder::GetImage(PLBmp& bmp)
         return;
     }
 
+    // A pixel of 16 or 32 bits through the bit-field masks; without an alpha
+    // mask the pixel is opaque.
+    const auto putMasked = [&s](uint8_t* p, uint32_t v) {
+        p[0] = s.blue.Get(v, 0);
+        p[1] = s.green.Get(v, 0);
+        p[2] = s.red.Get(v, 0);
+        p[3] = s.alpha.Get(v, 255);
+    };
     const std::size_t fileRow = PLPaddedRowBytes(width, s.fileBpp);
     const std::size_t rowBytes = PLRowBytes(width, s.fileBpp);
     for (int32_t r = 0; r < height; ++r) {
@@ -301,14 +309,8 @@ void PLBmpDecoder::GetImage(PLBmp& bmp)
             CheckIndexes(out, width, s.paletteCount);
             break;
         case 16:
-            for (int32_t x = 0; x < width; ++x) {
-                const uint32_t v = U16(in + 2 * static_cast<std::size_t>(x));
-                uint8_t* p = out + 4 * static_cast<std::size_t>(x);
-                p[0] = s.blue.Get(v, 0);
-                p[1] = s.green.Get(v, 0);
-                p[2] = s.red.Get(v, 0);
-                p[3] = s.alpha.Get(v, 255);
-            }
+            for (int32_t x = 0; x < width; ++x)
+                putMasked(out + 4 * static_cast<std::size_t>(x), U16(in + 2 * static_cast<std::size_t>(x)));
             break;
         case 24:
             for (int32_t x = 0; x < width; ++x) {
@@ -325,14 +327,8 @@ void PLBmpDecoder::GetImage(PLBmp& bmp)
                 std::memcpy(out, in, 4 * static_cast<std::size_t>(width));
                 break;
             }
-            for (int32_t x = 0; x < width; ++x) {
-                const uint32_t v = U32(in + 4 * static_cast<std::size_t>(x));
-                uint8_t* p = out + 4 * static_cast<std::size_t>(x);
-                p[0] = s.blue.Get(v, 0);
-                p[1] = s.green.Get(v, 0);
-                p[2] = s.red.Get(v, 0);
-                p[3] = s.alpha.Get(v, 255);
-            }
+            for (int32_t x = 0; x < width; ++x)
+                putMasked(out + 4 * static_cast<std::size_t>(x), U32(in + 4 * static_cast<std::size_t>(x)));
             break;
         }
     }

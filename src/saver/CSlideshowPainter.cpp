@@ -505,24 +505,25 @@ int CSlideshowPainter::FadeOutAlpha(double t)
 
 void CSlideshowPainter::FadeIn(std::function<void()> done)
 {
-    if (m_currentPanel == kNoPanel || !m_panels[m_currentPanel]
-        || m_panelStates[m_currentPanel] == PanelState::Shown || IsFading()) {
-        if (done)
-            done();
-        return;
-    }
-    StartFade(FadeDirection::In, std::move(done));
+    FadeToward(FadeDirection::In, PanelState::Shown, std::move(done));
 }
 
 void CSlideshowPainter::FadeOut(std::function<void()> done)
 {
+    FadeToward(FadeDirection::Out, PanelState::Hidden, std::move(done));
+}
+
+void CSlideshowPainter::FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done)
+{
+    // Nothing to fade (no panel chosen or built, already there, or another fade
+    // running): the follow-up runs at once.
     if (m_currentPanel == kNoPanel || !m_panels[m_currentPanel]
-        || m_panelStates[m_currentPanel] == PanelState::Hidden || IsFading()) {
+        || m_panelStates[m_currentPanel] == finalState || IsFading()) {
         if (done)
             done();
         return;
     }
-    StartFade(FadeDirection::Out, std::move(done));
+    StartFade(direction, std::move(done));
 }
 
 void CSlideshowPainter::StartFade(FadeDirection direction, std::function<void()> done)

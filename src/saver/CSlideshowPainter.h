@@ -146,6 +146,7 @@ private:
     void ComposeIntoBackground(const QImage& picture, QPoint at);
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
+    void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
     void StartFade(FadeDirection direction, std::function<void()> done);
     void FinishFade();
     QFont MakeFont(const char* face, double heightUnits, int weight) const;
