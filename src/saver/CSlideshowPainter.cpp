@@ -403,15 +403,23 @@ QPoint CSlideshowPainter::PanelPos(Panel panel) const
     return QPoint(r.left, r.top);
 }
 
-void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
+CFadePanel& CSlideshowPainter::PanelOverStrip(Panel index, const LayoutRect& rect)
 {
-    const LayoutRect& rect = m_layout.newsPanelRect;
-    auto& panel = m_panels[kNewsPanel];
+    auto& panel = m_panels[static_cast<std::size_t>(index)];
     if (!panel)
         panel = std::make_unique<CFadePanel>(QSize(rect.width(), rect.height()).expandedTo(QSize(1, 1)));
     QImage& pixels = panel->Pixels();
     pixels.fill(Qt::black);
-    CopyRect(m_strip, QRect(0, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
+    // The panel shows the part of the strip picture that lies under it.
+    const int stripX = rect.left - m_layout.bottomStrip.left;
+    CopyRect(m_strip, QRect(stripX, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
+    return *panel;
+}
+
+void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
+{
+    CFadePanel& panel = PanelOverStrip(kNewsPanel, m_layout.newsPanelRect);
+    QImage& pixels = panel.Pixels();
 
     if (const online::CTickerItem* item = ticker.NextItem()) {
         const double s = m_layout.scale();
@@ -434,19 +442,13 @@ void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
                              QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
                     Text(item->body));
     }
-    panel->Blend(0, m_background, PanelPos(kNewsPanel));
+    panel.Blend(0, m_background, PanelPos(kNewsPanel));
 }
 
 void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
 {
-    const LayoutRect& rect = m_layout.weatherPanelRect;
-    auto& panel = m_panels[kWeatherPanel];
-    if (!panel)
-        panel = std::make_unique<CFadePanel>(QSize(rect.width(), rect.height()).expandedTo(QSize(1, 1)));
-    QImage& pixels = panel->Pixels();
-    pixels.fill(Qt::black);
-    const int stripX = rect.left - m_layout.bottomStrip.left;
-    CopyRect(m_strip, QRect(stripX, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
+    CFadePanel& panel = PanelOverStrip(kWeatherPanel, m_layout.weatherPanelRect);
+    QImage& pixels = panel.Pixels();
 
     if (const online::CWeatherRecord* weather = ticker.GetWeather()) {
         const double s = m_layout.scale();
@@ -481,7 +483,7 @@ void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
                              QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
                     Text(body));
     }
-    panel->Blend(0, m_background, PanelPos(kWeatherPanel));
+    panel.Blend(0, m_background, PanelPos(kWeatherPanel));
 }
 
 void CSlideshowPainter::SelectPanel(Panel panel)

@@ -26,6 +26,7 @@ class CTickerContent;
 namespace saver {
 
 class CScreenLayout;
+struct LayoutRect;
 class IPainterHost;
 
 // Draws everything of the slideshow but the window itself: the background
@@ -147,6 +148,8 @@ private:
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
     void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
+    // Panel `index` (created on first use) holding the strip picture under `rect`.
+    CFadePanel& PanelOverStrip(Panel index, const LayoutRect& rect);
     void StartFade(FadeDirection direction, std::function<void()> done);
     void FinishFade();
     QFont MakeFont(const char* face, double heightUnits, int weight) const;
