@@ -6,20 +6,16 @@ set -euo pipefail
 packages=(
   # compiler, build, tests, benchmarks
   g++ cmake ninja-build pkgconf libgtest-dev libgmock-dev libbenchmark-dev
-  # XML parser, JPEG codec, HTTP client
-  libexpat1-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-  # windows, painting, widgets, settings, network state; sound
+  # XML parser, JPEG codec
+  libexpat1-dev libjpeg62-turbo-dev
+  # windows, painting, widgets, settings; sound
   qt6-base-dev qt6-multimedia-dev
   # X window queries for the preview host window
   libxcb1-dev
-  # desktop wallpaper through GSettings
-  libglib2.0-dev gsettings-desktop-schemas
   # fonts the saver draws with (metric-compatible Arial and Times New Roman; DejaVu for Verdana)
   fonts-liberation2 fonts-dejavu-core
   # headless whole runs: X server, screenshots, synthetic mouse input
   xvfb xauth imagemagick xdotool
-  # reference HTTP server for the online tests
-  nginx-light
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
 )
