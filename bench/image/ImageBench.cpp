@@ -187,7 +187,10 @@ BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMillisecond);
 
 // The slideshow's picture change: decode at 32 bits, fit into the box, compose
 // into the background. Compare with BM_DecodeJpeg of the same file.
-// Fused: the picture is fitted while it is decoded (DecodeFromFileResized).
+// Fused: the picture is fitted while it is decoded (DecodeFromFileResized), and
+// each band of fitted rows is composed as soon as it is done; with two cores both
+// run on the decoder's worker thread, beside the decoding. Timed by the wall clock
+// (the CPU column is then the whole process's, both threads).
 void BM_DecodeFitCompose(benchmark::State& state, std::string path)
 {
     PLAnyBmp background;
@@ -195,8 +198,9 @@ void BM_DecodeFitCompose(benchmark::State& state, std::string path)
     PLAnyBmp fitted;
     PLAnyPicDecoder decoder;
     for (auto _ : state) {
-        decoder.DecodeFromFileResized(path, fitted, [](int32_t, int32_t) { return PLPoint{997, 748}; });
-        PLComposeThroughAlpha(background, fitted, 301, 226);
+        decoder.DecodeFromFileResized(
+            path, fitted, [](int32_t, int32_t) { return PLPoint{997, 748}; },
+            [&](int32_t first, int32_t count) { PLComposeThroughAlpha(background, fitted, 301, 226, first, count); });
         benchmark::DoNotOptimize(background.GetRows());
     }
 }
@@ -240,7 +244,9 @@ void RegisterPictures()
     for (const std::string& path : changes) {
         const std::string name = fs::path(path).filename().string();
         benchmark::RegisterBenchmark(("BM_DecodeFitCompose/" + name).c_str(), BM_DecodeFitCompose, path)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("BM_DecodeThenFitCompose/" + name).c_str(), BM_DecodeThenFitCompose, path)
             ->Unit(benchmark::kMillisecond);
     }

@@ -178,7 +178,9 @@ void BM_PictureChange(benchmark::State& state)
         view.repaint(box);
     }
 }
-BENCHMARK(BM_PictureChange)->Unit(benchmark::kMillisecond);
+// The fit and the compose run on the decoder's worker thread: timed by the wall
+// clock, with the CPU time of the whole process.
+BENCHMARK(BM_PictureChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One step of a fade: blend the news panel (890 x 257) over its background and
 // copy the result to the window.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <system_error>
 
 #include "image/PLBilinearContribDef.h"
 #include "image/PLBmp.h"
@@ -10,6 +11,7 @@
 #include "image/PLJPEGDecoder.h"
 #include "image/PLMemSource.h"
 #include "image/PLResourceSource.h"
+#include "image/PLRowPipeline.h"
 #include "image/PLStreamScaler.h"
 #include "image/PLTextException.h"
 
@@ -151,27 +153,54 @@ void PLAnyPicDecoder::GetRowBands(const RowSink& sink)
 }
 
 void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
-                                            const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize)
+                                            const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
+                                            const RowsDone& rowsDone)
 {
     PLFileSource source(path);
     const PLBilinearContribDef kernel;
     std::optional<PLStreamScaler> scaler;
-    int32_t row = 0;
+    int32_t copied = 0;
+    int32_t reported = 0;
+    // Fits (or copies, at the picture's own size) source rows into bmp and reports
+    // the rows finished; runs on the pipeline's worker when there is one.
+    auto fit = [&](const uint8_t* const* rows, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (scaler)
+                scaler->PushRow(rows[i]);
+            else if (copied < bmp.GetHeight())
+                std::memcpy(bmp.GetRows()[copied++], rows[i], bmp.GetRowBytes());
+        }
+        const int32_t done = scaler ? scaler->GetRowsWritten() : copied;
+        if (rowsDone && done > reported)
+            rowsDone(reported, done - reported);
+        reported = done;
+    };
+    // Declared after everything `fit` uses, so it is joined before they go.
+    std::optional<PLRowPipeline> pipeline;
     auto begin = [&](const PLBmpInfo& info) {
         const PLPoint size = chooseSize(info.GetWidth(), info.GetHeight());
         bmp.Create(size.x, size.y, 32, info.HasAlpha(), false, nullptr, 0, info.GetResolution());
         if (size.x != info.GetWidth() || size.y != info.GetHeight())
             scaler.emplace(kernel, info.GetWidth(), info.GetHeight(), size.x, size.y, bmp.GetRows());
-    };
-    auto sink = [&](uint8_t* const* rows, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (scaler)
-                scaler->PushRow(rows[i]);
-            else if (row < bmp.GetHeight())
-                std::memcpy(bmp.GetRows()[row++], rows[i], bmp.GetRowBytes());
+        // A plain copy gains nothing from a second thread unless the caller works
+        // on the rows.
+        if (!(scaler || rowsDone) || !PLRowPipeline::Worthwhile())
+            return;
+        try {
+            pipeline.emplace(4 * static_cast<std::size_t>(info.GetWidth()), fit);
+        } catch (const std::system_error&) {
+            // No thread to be had: the rows are fitted on this one.
         }
     };
+    auto sink = [&](uint8_t* const* rows, int32_t count) {
+        if (pipeline)
+            pipeline->Push(rows, count);
+        else
+            fit(rows, count);
+    };
     MakeRows(source, begin, sink);
+    if (pipeline)
+        pipeline->Finish();
 }
 
 void PLAnyPicDecoder::Close()

@@ -53,8 +53,17 @@ public:
     // height (the picture's own size keeps it unscaled). The pixels are exactly those
     // of DecodeFromFile at depth 32 followed by PLFilterResizeBilinear, but a JPEG
     // picture never exists whole in memory: the slideshow's picture change.
+    // With two or more cores the fit runs on a worker thread while the picture is
+    // decoded. `rowsDone`, when given, gets each run of finished rows of `bmp`, top
+    // first, every row once, on that worker (so it may not touch what the calling
+    // thread uses meanwhile); it is how a caller composes the picture while it is
+    // still being decoded. `chooseSize` runs on the calling thread before any row
+    // is done. An exception from either callback ends the call; the worker is
+    // joined before any exception leaves it.
+    using RowsDone = std::function<void(int32_t firstRow, int32_t count)>;
     void DecodeFromFileResized(const std::string& path, PLBmp& bmp,
-                               const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize);
+                               const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
+                               const RowsDone& rowsDone = {});
 
     // The format of data by its first bytes and its size.
     static PLFileType DetermineFileType(const uint8_t* data, std::size_t size);

@@ -47,12 +47,19 @@ void ComposeRow(uint8_t* back, const uint8_t* pic, int32_t count)
 
 void PLComposeThroughAlpha(PLBmp& background, const PLBmp& picture, int32_t x, int32_t y)
 {
+    PLComposeThroughAlpha(background, picture, x, y, 0, picture.GetHeight());
+}
+
+void PLComposeThroughAlpha(PLBmp& background, const PLBmp& picture, int32_t x, int32_t y, int32_t firstRow,
+                           int32_t rowCount)
+{
     if (background.GetBitsPerPixel() != 32 || picture.GetBitsPerPixel() != 32)
         throw PLTextException(PL_ERR_FORMAT, "Composing needs two bitmaps of 32 bits per pixel.");
     const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t top = std::max<int64_t>(int64_t{y} + std::max(firstRow, 0), 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + picture.GetWidth(), background.GetWidth());
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.GetHeight(), background.GetHeight());
+    const int64_t pictureEnd = std::min<int64_t>(int64_t{firstRow} + rowCount, picture.GetHeight());
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + pictureEnd, background.GetHeight());
     if (left >= right || top >= bottom)
         return;
     uint8_t* const* backRows = background.GetRows();

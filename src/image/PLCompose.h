@@ -11,3 +11,8 @@ class PLBmp;
 // pixel (otherwise PLTextException code 6); the part of the picture outside the
 // background is left out.
 void PLComposeThroughAlpha(PLBmp& background, const PLBmp& picture, int32_t x, int32_t y);
+
+// The same for the picture's rows firstRow .. firstRow + rowCount - 1 only, so a
+// picture can be composed band by band as its rows are finished.
+void PLComposeThroughAlpha(PLBmp& background, const PLBmp& picture, int32_t x, int32_t y, int32_t firstRow,
+                           int32_t rowCount);

@@ -24,6 +24,8 @@ public:
     // Adds the next source row of srcWidth × 4 bytes. Rows past srcHeight are ignored.
     void PushRow(const uint8_t* row);
     int32_t GetRowsPushed() const { return m_pushed; }
+    // Output rows written so far: rows 0 .. GetRowsWritten() - 1 are final.
+    int32_t GetRowsWritten() const { return m_nextOutput; }
 
 private:
     struct Tables;

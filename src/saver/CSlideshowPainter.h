@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,7 +145,10 @@ private:
     enum class FadeDirection { In, Out };
 
     void BuildBackground();
-    void ComposeIntoBackground(const QImage& picture, QPoint at);
+    // Rows firstRow .. firstRow + count - 1 of the picture being loaded (in
+    // m_spareBitmap), composed into the background at `at` in `composite`, a view
+    // of m_spareComposite. Runs on the decoder's worker thread.
+    void ComposeRows(QImage& composite, QPoint at, int32_t firstRow, int32_t count);
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
     void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
@@ -173,6 +177,7 @@ private:
     QImage m_picture;    // a view of m_pictureBitmap
     std::unique_ptr<PLAnyBmp> m_compositeBitmap; // the picture composed into the background
     QImage m_composite;  // a view of m_compositeBitmap (normal layout only)
+    std::unique_ptr<PLAnyBmp> m_spareComposite;  // the next picture is composed here
     bool m_lastLoadSucceeded = false;
 
     std::array<std::unique_ptr<CFadePanel>, 2> m_panels;

@@ -1,4 +1,8 @@
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -111,6 +115,102 @@ TEST(DecodeResized, FailuresAreTheDecodersErrors)
     } catch (const PLTextException& e) {
         EXPECT_EQ(e.GetCode(), PL_ERR_NO_MEMORY);
     }
+}
+
+// A detailed colour picture of width × height written by cjpeg into `dir`: tall
+// enough that its rows pass through the decoder's worker in many bands.
+std::string MakeJpeg(const testsupport::TempDir& dir, int width, int height)
+{
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            ppm += static_cast<char>((x * 7 + y) & 255);
+            ppm += static_cast<char>((x * y) >> 4 & 255);
+            ppm += static_cast<char>((x ^ y) * 3 & 255);
+        }
+    const std::string source = dir.file("tall.ppm");
+    const std::string target = dir.file("tall.jpg");
+    testsupport::WriteFile(source, ppm);
+    const std::string command = "cjpeg -quality 90 -outfile '" + target + "' '" + source + "'";
+    return std::system(command.c_str()) == 0 ? target : std::string();
+}
+
+// Every output row is reported once, top first, and only when it is final: the
+// rows handed to the callback already hold the pixels of a decode followed by the
+// resize, also at the picture's own size, where nothing is scaled.
+TEST(DecodeResized, ReportsEachRowOnceWhenItIsFinal)
+{
+    testsupport::TempDir dir;
+    const std::string tall = MakeJpeg(dir, 300, 1000);
+    ASSERT_FALSE(tall.empty()) << "cjpeg (libjpeg-turbo-progs) is needed";
+    for (const std::string& path : {tall, imagetest::ImageData("data/grey.jpg"), imagetest::ImageData("bmpsuite/g/rgb24.bmp")}) {
+        PLAnyPicDecoder decoder;
+        PLAnyBmp whole;
+        decoder.DecodeFromFile(path, whole, 32);
+        for (const auto& [w, h] : {std::pair{197, 431}, {whole.GetWidth(), whole.GetHeight()}, {whole.GetWidth(), 3}}) {
+            SCOPED_TRACE(path + " to " + std::to_string(w) + "x" + std::to_string(h));
+            PLAnyBmp expected;
+            PLFilterResizeBilinear(w, h).Apply(whole, expected);
+            PLAnyBmp fused;
+            int32_t next = 0;
+            int32_t wrongRows = 0;
+            decoder.DecodeFromFileResized(
+                path, fused, [&](int32_t, int32_t) { return PLPoint{w, h}; },
+                [&](int32_t first, int32_t count) {
+                    if (first != next || count <= 0)
+                        ++wrongRows;
+                    for (int32_t y = first; y < first + count && y < h; ++y)
+                        if (std::memcmp(fused.GetRows()[y], expected.GetRows()[y], 4 * static_cast<std::size_t>(w)) != 0)
+                            ++wrongRows;
+                    next = first + count;
+                });
+            EXPECT_EQ(next, h);
+            EXPECT_EQ(wrongRows, 0);
+        }
+    }
+}
+
+// Whichever side fails, the call ends in the failure's exception, the decoder's
+// worker joined, and the decoder works again afterwards.
+TEST(DecodeResized, FailureWhileRowsAreInFlightEndsTheCall)
+{
+    testsupport::TempDir dir;
+    const std::string tall = MakeJpeg(dir, 300, 1000);
+    ASSERT_FALSE(tall.empty()) << "cjpeg (libjpeg-turbo-progs) is needed";
+    const auto fit = [](int32_t, int32_t) { return PLPoint{150, 500}; };
+    PLAnyPicDecoder decoder;
+    PLAnyBmp bmp;
+
+    // The caller's rows callback fails halfway down.
+    EXPECT_THROW(decoder.DecodeFromFileResized(tall, bmp, fit,
+                                               [](int32_t first, int32_t) {
+                                                   if (first > 200)
+                                                       throw std::runtime_error("stop");
+                                               }),
+                 std::runtime_error);
+
+    // libjpeg fails after the rows: a second start of scan inside a single-scan
+    // picture, found where the data of the first one ends early.
+    std::string bytes = testsupport::ReadFile(tall);
+    const std::size_t sos = bytes.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    const std::size_t header = 2 + (static_cast<uint8_t>(bytes[sos + 2]) << 8 | static_cast<uint8_t>(bytes[sos + 3]));
+    std::size_t middle = sos + header + (bytes.size() - sos - header) / 2;
+    while (bytes[middle - 1] == '\xFF')
+        ++middle;
+    bytes.insert(middle, bytes.substr(sos, header));
+    testsupport::WriteFile(dir.file("twice.jpg"), bytes);
+    int32_t rows = 0;
+    try {
+        decoder.DecodeFromFileResized(dir.file("twice.jpg"), bmp, fit, [&](int32_t, int32_t count) { rows += count; });
+        FAIL();
+    } catch (const PLTextException& e) {
+        EXPECT_EQ(e.GetCode(), PL_ERR_FORMAT);
+    }
+    EXPECT_GT(rows, 0);
+
+    decoder.DecodeFromFileResized(tall, bmp, fit);
+    EXPECT_EQ(bmp.GetHeight(), 500);
 }
 
 TEST(JpegDecoder, GreyscaleGoesThroughTheGreyRamp)

@@ -10,7 +10,9 @@
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
+#include "image/PLCompose.h"
 #include "online/CTickerContent.h"
+#include "saver/BitmapOps.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/PictureOps.h"
 #include "support/TempDir.h"
@@ -188,6 +190,54 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     testsupport::WriteFile(outside, "not a picture");
     EXPECT_FALSE(painter->LoadPicture(outside, ""));
     EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+// The picture is composed into the frame band by band while it is decoded: every
+// pixel equals the background composed with the whole fitted picture, and a
+// picture that fails after its rows were composed leaves the frame on screen as
+// it was.
+TEST_F(PainterTest, ComposedWhileDecodingEqualsComposingTheWholePicture)
+{
+    MakePainter({1600, 1200});
+    const std::string large = folder.file("large.jpg");
+    testsupport::WriteJpeg(large, 2172, 1000);
+    const std::string jpeg = testsupport::ReadFile(large);
+    painter->LoadPicture(large, "");
+    ASSERT_EQ(painter->PictureSize(), QSize(1086, 500));
+
+    PLAnyBmp whole;
+    PLAnyPicDecoder().DecodeFromFile(large, whole, 32);
+    PLAnyBmp fitted;
+    saver::ResizeBilinear(whole, fitted, 1086, 500);
+    const saver::LayoutRect& inner = layout.pictureInnerRect;
+    const QPoint at(inner.left + (inner.width() - 1086) / 2, inner.top + (inner.height() - 500) / 2);
+    PLAnyBmp composite;
+    composite.Create(1086, 500, 32, true, false);
+    QImage compositeView = saver::ImageView(composite);
+    saver::CopyRect(painter->Background(), QRect(at, QSize(1086, 500)), compositeView, QPoint(0, 0));
+    PLComposeThroughAlpha(composite, fitted, 0, 0);
+
+    const QRect frame(at, QSize(1086, 500));
+    painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
+    EXPECT_EQ(host->screen.copy(frame), compositeView);
+
+    // A second start of scan in the middle of the data: libjpeg fails at the end
+    // of the picture, after all its rows were composed.
+    std::string broken = jpeg;
+    const std::size_t sos = broken.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    const std::size_t header = 2 + (static_cast<uint8_t>(broken[sos + 2]) << 8 | static_cast<uint8_t>(broken[sos + 3]));
+    std::size_t middle = sos + header + (broken.size() - sos - header) / 2;
+    while (broken[middle - 1] == '\xFF')
+        ++middle;
+    broken.insert(middle, broken.substr(sos, header));
+    const std::string brokenPath = folder.file("broken.jpg");
+    testsupport::WriteFile(brokenPath, broken);
+    EXPECT_FALSE(painter->LoadPicture(brokenPath, ""));
+    EXPECT_FALSE(painter->PictureLoaded());
+    host->screen.fill(Qt::black);
+    painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
+    EXPECT_EQ(host->screen.copy(frame), compositeView);
 }
 
 TEST_F(PainterTest, DescriptionIsDroppedWhenWiderThanThePictureAndMargin)
