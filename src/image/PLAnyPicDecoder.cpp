@@ -147,9 +147,9 @@ void PLAnyPicDecoder::GetImage(PLBmp& bmp)
     m_current->GetImage(bmp);
 }
 
-void PLAnyPicDecoder::GetRowBands(const RowSink& sink)
+void PLAnyPicDecoder::GetRowBands(const RowSink& sink, const BandBuffer& buffer)
 {
-    m_current->GetRowBands(sink);
+    m_current->GetRowBands(sink, buffer);
 }
 
 void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
@@ -198,7 +198,9 @@ void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
         else
             fit(rows, count);
     };
-    MakeRows(source, begin, sink);
+    // The decoder writes straight into the pipeline's bands.
+    auto buffer = [&](int32_t& rows) { return pipeline ? pipeline->Acquire(rows) : nullptr; };
+    MakeRows(source, begin, sink, buffer);
     if (pipeline)
         pipeline->Finish();
 }

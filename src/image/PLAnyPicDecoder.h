@@ -71,7 +71,7 @@ public:
 protected:
     void Open(PLDataSource& source) override;
     void GetImage(PLBmp& bmp) override;
-    void GetRowBands(const RowSink& sink) override;
+    void GetRowBands(const RowSink& sink, const BandBuffer& buffer) override;
     void Close() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "image/PLJPEGDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -151,12 +152,13 @@ bool ReadRows(Context& s, uint8_t* const* rows, JDIMENSION width, JDIMENSION hei
 
 // Decompresses band by band: up to kBandRows rows into `band` (one row pointer
 // each, of the output's own depth), greyscale rows widened into `wide` (32 bits),
-// and each band handed to `sink`. False on a libjpeg error. `sink` may throw: no
-// libjpeg frame is on the stack while it runs.
+// and each band handed to `sink`. With `buffer`, the 32-bit rows go into the rows
+// it hands out instead of `band` or `wide`. False on a libjpeg error. `sink` and
+// `buffer` may throw: no libjpeg frame is on the stack while they run.
 constexpr JDIMENSION kBandRows = 32;
 
 bool ReadBands(Context& s, uint8_t* const* band, uint8_t* const* wide, JDIMENSION width, JDIMENSION height,
-               const PLPicDecoder::RowSink& sink)
+               const PLPicDecoder::RowSink& sink, const PLPicDecoder::BandBuffer& buffer)
 {
     if (setjmp(s.err.jump) != 0)
         return false;
@@ -167,19 +169,27 @@ bool ReadBands(Context& s, uint8_t* const* band, uint8_t* const* wide, JDIMENSIO
     }
     const bool grey = s.cinfo.out_color_space == JCS_GRAYSCALE;
     while (s.cinfo.output_scanline < height) {
+        auto room = static_cast<int32_t>(kBandRows);
+        uint8_t* const* target = buffer ? buffer(room) : nullptr;
+        if (target == nullptr) {
+            target = grey ? wide : band;
+            room = static_cast<int32_t>(kBandRows);
+        }
+        const JDIMENSION limit = std::clamp<JDIMENSION>(static_cast<JDIMENSION>(room), 1, kBandRows);
+        uint8_t* const* decoded = grey ? band : target;
         JDIMENSION got = 0;
-        while (got < kBandRows && s.cinfo.output_scanline < height)
-            got += jpeg_read_scanlines(&s.cinfo, const_cast<JSAMPARRAY>(band + got), kBandRows - got);
+        while (got < limit && s.cinfo.output_scanline < height)
+            got += jpeg_read_scanlines(&s.cinfo, const_cast<JSAMPARRAY>(decoded + got), limit - got);
         if (grey) {
             for (JDIMENSION r = 0; r < got; ++r)
                 for (JDIMENSION x = 0; x < width; ++x) {
                     const uint8_t v = band[r][x];
-                    uint8_t* p = wide[r] + 4 * static_cast<std::size_t>(x);
+                    uint8_t* p = target[r] + 4 * static_cast<std::size_t>(x);
                     p[0] = p[1] = p[2] = v;
                     p[3] = 255;
                 }
         }
-        sink(grey ? wide : band, static_cast<int32_t>(got));
+        sink(target, static_cast<int32_t>(got));
     }
     jpeg_finish_decompress(&s.cinfo);
     return true;
@@ -265,7 +275,7 @@ void PLJPEGDecoder::GetImage(PLBmp& bmp)
     }
 }
 
-void PLJPEGDecoder::GetRowBands(const RowSink& sink)
+void PLJPEGDecoder::GetRowBands(const RowSink& sink, const BandBuffer& buffer)
 {
     State& s = *m_state;
     const bool grey = IsGreyscale();
@@ -275,7 +285,7 @@ void PLJPEGDecoder::GetRowBands(const RowSink& sink)
     if (grey)
         wide.Create(GetWidth(), static_cast<int32_t>(kBandRows), 32, false, false);
     if (!ReadBands(s, band.GetRows(), grey ? wide.GetRows() : band.GetRows(), static_cast<JDIMENSION>(GetWidth()),
-                   static_cast<JDIMENSION>(GetHeight()), sink)) {
+                   static_cast<JDIMENSION>(GetHeight()), sink, buffer)) {
         Close();
         RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
     }

@@ -21,8 +21,9 @@ public:
 protected:
     void Open(PLDataSource& source) override;
     void GetImage(PLBmp& bmp) override;
-    // Decodes 32 rows at a time into a band, so the picture never exists whole.
-    void GetRowBands(const RowSink& sink) override;
+    // Decodes 32 rows at a time into a band (its own, or the one `buffer` hands
+    // out), so the picture never exists whole.
+    void GetRowBands(const RowSink& sink, const BandBuffer& buffer) override;
     void Close() override;
 
 private:

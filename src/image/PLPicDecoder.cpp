@@ -37,7 +37,7 @@ void PLPicDecoder::MakeBmp(PLDataSource& source, PLBmp& bmp, int depth)
 }
 
 void PLPicDecoder::MakeRows(PLDataSource& source, const std::function<void(const PLBmpInfo&)>& begin,
-                            const RowSink& sink)
+                            const RowSink& sink, const BandBuffer& buffer)
 {
     try {
         Open(source);
@@ -47,7 +47,7 @@ void PLPicDecoder::MakeRows(PLDataSource& source, const std::function<void(const
             throw PLTextException(PL_ERR_NO_MEMORY, "Out of memory creating bitmap.");
         PLBmpInfo info(GetWidth(), GetHeight(), 32, GetResolution(), HasAlpha(), false);
         begin(info);
-        GetRowBands(sink);
+        GetRowBands(sink, buffer);
     } catch (...) {
         Close();
         source.Close();
@@ -57,7 +57,7 @@ void PLPicDecoder::MakeRows(PLDataSource& source, const std::function<void(const
     source.Close();
 }
 
-void PLPicDecoder::GetRowBands(const RowSink& sink)
+void PLPicDecoder::GetRowBands(const RowSink& sink, const BandBuffer&)
 {
     PLAnyBmp picture;
     picture.Create(*this);

@@ -1,24 +1,28 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
 // Hands decoded rows to a consumer that runs on a worker thread, so the work done
-// with the rows (fitting, composing) overlaps the decoding of the next ones. Push
-// copies the rows into a small ring of bands and returns at once unless the ring
-// is full; the worker takes the bands in order. Memory is bounded by the ring
-// (four bands of at most 256 KiB, or of one row where a row is larger).
+// with the rows (fitting, composing) overlaps the decoding of the next ones. The
+// rows pass through a ring of bands that the worker takes in order: a decoder can
+// write straight into the band Acquire hands out, other rows are copied by Push.
+// Memory is bounded by the ring (sixteen bands of at most 256 KiB, or of one row
+// where a row is larger): enough for the rows a progressive JPEG picture pours
+// out at once after decoding all its scans. The two threads share no lock: each
+// side publishes its count of bands and sleeps on the other's (std::atomic wait),
+// so handing over a band never blocks either side.
 class PLRowPipeline {
 public:
     // Receives rows of the width given to the constructor, top first; the rows are
-    // valid during the call only. May throw: the pipeline then stops and Push or
-    // Finish rethrows the exception on the calling thread.
+    // valid during the call only. May throw: the pipeline then stops and Acquire,
+    // Push or Finish rethrows the exception on the calling thread.
     using Consumer = std::function<void(const uint8_t* const* rows, int32_t count)>;
 
     // Starts the worker. `rowBytes` must be positive.
@@ -28,8 +32,12 @@ public:
     PLRowPipeline(const PLRowPipeline&) = delete;
     PLRowPipeline& operator=(const PLRowPipeline&) = delete;
 
-    // Queues copies of `count` rows, waiting (without spinning) while the ring is
-    // full. Rethrows the consumer's exception once it has failed.
+    // The rows of a free band for up to `rows` rows, lowering `rows` to what the
+    // band holds; Push with these rows then queues them without a copy. Waits
+    // while the ring is full; rethrows the consumer's exception once it has failed.
+    uint8_t* const* Acquire(int32_t& rows);
+    // Queues `count` rows: the band from Acquire as it is, any other rows as
+    // copies. Waits and rethrows as Acquire does.
     void Push(const uint8_t* const* rows, int32_t count);
     // Waits until every queued row is consumed and joins the worker; rethrows the
     // consumer's exception.
@@ -41,26 +49,31 @@ public:
 
 private:
     struct Band {
-        std::vector<uint8_t> pixels;
-        std::vector<const uint8_t*> rows;
+        std::unique_ptr<uint8_t[]> pixels;
+        std::vector<uint8_t*> rows;
         int32_t count = 0;
     };
 
+    // The band the producer fills next, once the worker has freed it.
+    Band& WaitForFreeBand();
+    void Queue(int32_t count);
+    // Raises what the producer's side did (a band queued, finishing, stopping).
+    void Signal();
     void Run();
-    // The band the worker takes next, or nullptr when it is to end.
-    Band* WaitForBand();
 
     std::size_t m_rowBytes;
     int32_t m_bandRows;
     Consumer m_consumer;
     std::vector<Band> m_bands;
-    std::mutex m_mutex;
-    std::condition_variable m_bandQueued; // the worker waits on it
-    std::condition_variable m_bandFreed;  // Push waits on it
-    std::size_t m_head = 0;   // the band the worker consumes next
-    std::size_t m_queued = 0; // bands queued and not yet consumed
-    bool m_finishing = false; // no more rows come: end once the ring is empty
-    bool m_stopping = false;  // end now
+    // Written by the producer only.
+    std::atomic<uint64_t> m_produced{0};
+    std::atomic<bool> m_finishing{false}; // no more rows come: end once the ring is empty
+    std::atomic<bool> m_stopping{false};  // end now
+    std::atomic<uint64_t> m_producerEvents{0};
+    // Written by the worker only; m_error before m_failed.
+    std::atomic<uint64_t> m_consumed{0};
+    std::atomic<bool> m_failed{false};
     std::exception_ptr m_error;
+    std::atomic<uint64_t> m_workerEvents{0};
     std::thread m_worker;
 };
