@@ -184,10 +184,11 @@ void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
             scaler.emplace(kernel, info.GetWidth(), info.GetHeight(), size.x, size.y, bmp.GetRows());
         // A plain copy gains nothing from a second thread unless the caller works
         // on the rows.
-        if (!(scaler || rowsDone) || !PLRowPipeline::Worthwhile())
+        const std::size_t rowBytes = 4 * static_cast<std::size_t>(info.GetWidth());
+        if (!(scaler || rowsDone) || !PLRowPipeline::Worthwhile(rowBytes))
             return;
         try {
-            pipeline.emplace(4 * static_cast<std::size_t>(info.GetWidth()), fit);
+            pipeline.emplace(rowBytes, fit);
         } catch (const std::system_error&) {
             // No thread to be had: the rows are fitted on this one.
         }

@@ -38,10 +38,10 @@ PLRowPipeline::~PLRowPipeline()
     m_worker.join();
 }
 
-bool PLRowPipeline::Worthwhile()
+bool PLRowPipeline::Worthwhile(std::size_t rowBytes)
 {
     static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    return twoCores;
+    return twoCores && rowBytes > 0 && rowBytes <= kBandBytes;
 }
 
 void PLRowPipeline::Signal()

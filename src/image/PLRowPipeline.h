@@ -13,9 +13,9 @@
 // with the rows (fitting, composing) overlaps the decoding of the next ones. The
 // rows pass through a ring of bands that the worker takes in order: a decoder can
 // write straight into the band Acquire hands out, other rows are copied by Push.
-// Memory is bounded by the ring (sixteen bands of at most 256 KiB, or of one row
-// where a row is larger): enough for the rows a progressive JPEG picture pours
-// out at once after decoding all its scans. The two threads share no lock: each
+// Memory is bounded by the ring (sixteen bands of at most 256 KiB): enough for
+// the rows a progressive JPEG picture pours out at once after decoding all its
+// scans. The two threads share no lock: each
 // side publishes its count of bands and sleeps on the other's (std::atomic wait),
 // so handing over a band never blocks either side.
 class PLRowPipeline {
@@ -25,7 +25,7 @@ public:
     // Push or Finish rethrows the exception on the calling thread.
     using Consumer = std::function<void(const uint8_t* const* rows, int32_t count)>;
 
-    // Starts the worker. `rowBytes` must be positive.
+    // Starts the worker. `rowBytes` must be positive and Worthwhile(rowBytes).
     PLRowPipeline(std::size_t rowBytes, Consumer consumer);
     // Stops the worker and joins it; rows not yet consumed are dropped.
     ~PLRowPipeline();
@@ -43,9 +43,11 @@ public:
     // consumer's exception.
     void Finish();
 
-    // True where a second thread can run beside the decoder; with one core the
-    // consumer is better called directly.
-    static bool Worthwhile();
+    // True where a second thread can run beside the decoder and a band holds at
+    // least one row of `rowBytes`. With one core the consumer is better called
+    // directly; so are rows longer than a band (only a BMP picture can be that
+    // wide), which would make the ring as large as sixteen such rows.
+    static bool Worthwhile(std::size_t rowBytes);
 
 private:
     struct Band {

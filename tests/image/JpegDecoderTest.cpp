@@ -11,6 +11,7 @@
 #include "ImageTestSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
+#include "image/PLBmpEncoder.h"
 #include "image/PLExif.h"
 #include "image/PLFileSource.h"
 #include "image/PLFilterResizeBilinear.h"
@@ -168,6 +169,33 @@ TEST(DecodeResized, ReportsEachRowOnceWhenItIsFinal)
             EXPECT_EQ(wrongRows, 0);
         }
     }
+}
+
+// A BMP picture can be wider than the row pipeline's bands; it is fitted on the
+// calling thread with the same pixels, and the pipeline never grows with it.
+TEST(DecodeResized, RowsWiderThanAPipelineBandAreFittedAllTheSame)
+{
+    testsupport::TempDir dir;
+    PLAnyBmp wide;
+    wide.Create(70000, 3, 32, false, false);
+    for (int32_t y = 0; y < wide.GetHeight(); ++y)
+        for (int32_t x = 0; x < wide.GetWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                wide.GetRows()[y][4 * x + c] = static_cast<uint8_t>(x * (c + 1) + y * 40);
+    const std::string path = dir.file("wide.bmp");
+    PLBmpEncoder().EncodeToFile(path, wide);
+
+    PLAnyPicDecoder decoder;
+    PLAnyBmp whole;
+    decoder.DecodeFromFile(path, whole, 32);
+    PLAnyBmp expected;
+    PLFilterResizeBilinear(700, 2).Apply(whole, expected);
+    PLAnyBmp fused;
+    decoder.DecodeFromFileResized(path, fused, [](int32_t, int32_t) { return PLPoint{700, 2}; });
+    ASSERT_EQ(fused.GetWidth(), 700);
+    ASSERT_EQ(fused.GetHeight(), 2);
+    for (int32_t y = 0; y < 2; ++y)
+        EXPECT_EQ(std::memcmp(fused.GetRows()[y], expected.GetRows()[y], 4 * 700), 0) << "row " << y;
 }
 
 // Whichever side fails, the call ends in the failure's exception, the decoder's
