@@ -430,6 +430,19 @@ CFadePanel& CSlideshowPainter::PanelOverStrip(Panel index, const LayoutRect& rec
     return *panel;
 }
 
+void CSlideshowPainter::DrawPanelHeadline(QPainter& p, int left, int timeMargin, const std::string& headline,
+                                          const std::string& time)
+{
+    const QPaintDevice& panel = *p.device();
+    const double s = m_layout.scale();
+    p.setPen(Qt::white);
+    p.setFont(m_headlineFont);
+    DrawTextAt(p, m_layout.Len(left), m_layout.Len(60), Text(headline), false);
+    p.setFont(m_smallFont);
+    DrawTextAt(p, static_cast<int>(panel.width() - timeMargin / s), static_cast<int>(panel.height() - 20 / s),
+               Text(time), true);
+}
+
 void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
 {
     CFadePanel& panel = PanelOverStrip(kNewsPanel, m_layout.newsPanelRect);
@@ -440,11 +453,7 @@ void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
         const int pw = pixels.width();
         const int ph = pixels.height();
         QPainter p(&pixels);
-        p.setPen(Qt::white);
-        p.setFont(m_headlineFont);
-        DrawTextAt(p, m_layout.Len(70), m_layout.Len(60), Text(item->headline), false);
-        p.setFont(m_smallFont);
-        DrawTextAt(p, static_cast<int>(pw - 30 / s), static_cast<int>(ph - 20 / s), Text(item->date), true);
+        DrawPanelHeadline(p, 70, 30, item->headline, item->date);
         std::uint32_t& flags = m_host.OverlayFlags();
         if (!(flags & kKeyHintsDrawn) || util::Random::Next() % 5 == 0) {
             DrawTextAt(p, m_layout.Len(70), static_cast<int>(ph - 38 / s), Text(Tr(kHintF1)), false);
@@ -469,11 +478,7 @@ void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
         const int pw = pixels.width();
         const int ph = pixels.height();
         QPainter p(&pixels);
-        p.setPen(Qt::white);
-        p.setFont(m_headlineFont);
-        DrawTextAt(p, m_layout.Len(45), m_layout.Len(60), Text(WeatherHeadline(*weather)), false);
-        p.setFont(m_smallFont);
-        DrawTextAt(p, static_cast<int>(pw - 35 / s), static_cast<int>(ph - 20 / s), Text(weather->time), true);
+        DrawPanelHeadline(p, 45, 35, WeatherHeadline(*weather), weather->time);
 
         std::vector<std::string> parts;
         if (!weather->feelsLike.empty())

@@ -154,6 +154,10 @@ private:
     void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
     // Panel `index` (created on first use) holding the strip picture under `rect`.
     CFadePanel& PanelOverStrip(Panel index, const LayoutRect& rect);
+    // A panel's white headline at (left, 60) and its time right-aligned `timeMargin`
+    // units from the right edge, 20 above the bottom; leaves the small font set.
+    void DrawPanelHeadline(QPainter& p, int left, int timeMargin, const std::string& headline,
+                           const std::string& time);
     void StartFade(FadeDirection direction, std::function<void()> done);
     void FinishFade();
     QFont MakeFont(const char* face, double heightUnits, int weight) const;

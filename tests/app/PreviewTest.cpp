@@ -3,6 +3,7 @@
 // destroys the window.
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -144,100 +145,97 @@ QString SaverProgram()
     return QFileInfo(self).dir().filePath(QStringLiteral("../../src/app/zandoro-saver"));
 }
 
-TEST(Preview, EmbedsInTheHostWindowAndEndsWhenItGoes)
+// A preview run: an empty image folder for the program's own profile (it keeps
+// its settings under its file name), a private X server, and the program started
+// with "-p" on a host window of that server.
+class PreviewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        testsupport::WriteFile(pictures.file("pic_info.xml"),
+                               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE/>");
+        ownProfile = app::CSettingsStore::GetProfileName();
+        app::CSettingsStore::SetProfileName("zandoro-saver");
+        app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", pictures.path());
+        x.emplace();
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        if (!ownProfile.empty())
+            app::CSettingsStore::SetProfileName(ownProfile);
+    }
+
+    // Starts the program in `host`; false when it could not be started.
+    bool StartPreview(xcb_window_t host)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(x->Display()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // No session bus: nothing may start a bus daemon that outlives the test.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
+        program.setProcessEnvironment(environment);
+        program.start(SaverProgram(), {"-p", QString::number(host)});
+        return program.waitForStarted(5000);
+    }
+
+    void DestroyHost(xcb_window_t host)
+    {
+        xcb_destroy_window(x->Connection(), host);
+        xcb_flush(x->Connection());
+    }
+
+    testsupport::TempDir pictures;
+    std::string ownProfile;
+    std::optional<XServer> x;
+    QProcess program;
+};
+
+TEST_F(PreviewTest, EmbedsInTheHostWindowAndEndsWhenItGoes)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
     const QString saver = SaverProgram();
     ASSERT_TRUE(QFileInfo(saver).isExecutable()) << saver.toStdString();
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    const xcb_window_t host = x->CreateWindow(320, 240);
+    ASSERT_TRUE(StartPreview(host));
 
-    // The program keeps its settings under its own file name.
-    testsupport::TempDir pictures;
-    testsupport::WriteFile(pictures.file("pic_info.xml"),
-                           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE/>");
-    const std::string ownProfile = app::CSettingsStore::GetProfileName();
-    app::CSettingsStore::SetProfileName("zandoro-saver");
-    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", pictures.path());
-
-    XServer x;
-    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
-    const xcb_window_t host = x.CreateWindow(320, 240);
-
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    // No session bus: nothing may start a bus daemon that outlives the test.
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
-    program.setProcessEnvironment(environment);
-    program.start(saver, {"-p", QString::number(host)});
-    ASSERT_TRUE(program.waitForStarted(5000));
-
-    EXPECT_TRUE(WaitFor([&] { return x.FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(x.Size(x.FirstChild(host), &width, &height));
+    ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     // The view paints the artwork there: far more than a blank fill's one colour.
-    EXPECT_TRUE(WaitFor([&] { return x.DistinctColours(host, 320, 240) > 100; }, 15000))
-        << x.DistinctColours(host, 320, 240) << " colours";
+    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 320, 240) > 100; }, 15000))
+        << x->DistinctColours(host, 320, 240) << " colours";
     EXPECT_EQ(program.state(), QProcess::Running);
 
-    xcb_destroy_window(x.Connection(), host);
-    xcb_flush(x.Connection());
+    DestroyHost(host);
     EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(app::CSettingsStore::GetProfileString("CZandoroPVApp", "DatabaseFolderPath", ""), pictures.path());
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    app::CSettingsStore::SetProfileName(ownProfile);
 }
 
-}
-
-namespace {
-
-// A host far too small for the artwork (the view may even report that it cannot
-// scale its pictures): the program still ends when the host goes.
-TEST(Preview, TinyHostStillEndsTheProgram)
+// A host far too small for the artwork: the program still ends when the host goes.
+TEST_F(PreviewTest, TinyHostStillEndsTheProgram)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    testsupport::TempDir pictures;
-    testsupport::WriteFile(pictures.file("pic_info.xml"),
-                           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE/>");
-    const std::string ownProfile = app::CSettingsStore::GetProfileName();
-    app::CSettingsStore::SetProfileName("zandoro-saver");
-    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", pictures.path());
-
-    XServer x;
-    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
-    const xcb_window_t host = x.CreateWindow(1, 1);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
-    program.setProcessEnvironment(environment);
-    program.start(SaverProgram(), {"-p", QString::number(host)});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    const xcb_window_t host = x->CreateWindow(1, 1);
+    ASSERT_TRUE(StartPreview(host));
     // Give it time to create its view (or its message) before the host goes.
     EXPECT_FALSE(program.waitForFinished(1500));
 
-    xcb_destroy_window(x.Connection(), host);
-    xcb_flush(x.Connection());
+    DestroyHost(host);
     EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    app::CSettingsStore::SetProfileName(ownProfile);
 }
 
 }
