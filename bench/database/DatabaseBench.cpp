@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "app/CSettingsStore.h"
 #include "database/CImageDatabase.h"
+#include "database/OfferedListLimit.h"
 
 namespace {
 
@@ -92,7 +95,89 @@ void BM_Round10000LimitsOff(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "stored oldest first" : "stored newest first");
 }
 
+// Crafted catalogues of about 4 MB (the shapes a hostile file takes to make the
+// work grow faster than its size), with a count limit of 100.
+enum class Hostile {
+    // One entry with some 330,000 attributes.
+    ManyAttributes,
+    // Some 45,000 entries that all name the same picture, stored newest first.
+    ManyEntries,
+    // One entry with some 400,000 empty children.
+    ManyChildren,
+};
+
+constexpr std::size_t kHostileBytes = std::size_t{4} << 20;
+
+Fixture MakeHostileFixture(Hostile shape)
+{
+    Fixture fixture = MakeFixture(1, Order::OldestFirst);
+    const std::string picture = fixture.folder + "/2004_picture0.jpg";
+    std::string body;
+    switch (shape) {
+    case Hostile::ManyAttributes:
+        body = "<ENTRY f=\"300\" ft=\"1090000000\" n=\"" + picture + "\"";
+        for (int i = 0; body.size() < kHostileBytes; ++i)
+            body += " a" + std::to_string(i) + "=\"1\"";
+        body += "/>";
+        break;
+    case Hostile::ManyEntries:
+        for (long i = 0; body.size() < kHostileBytes; ++i)
+            body += "<ENTRY f=\"300\" ft=\"" + std::to_string(2000000000 - i) + "\" n=\"" + picture + "\"/>";
+        break;
+    case Hostile::ManyChildren:
+        body = "<ENTRY f=\"300\" ft=\"1090000000\" n=\"" + picture + "\">";
+        while (body.size() < kHostileBytes)
+            body += "<X/>";
+        body += "</ENTRY>";
+        break;
+    }
+    fixture.catalogueText = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>" + body + "</DATABASE>";
+    return fixture;
+}
+
+void BM_RoundHostile4MB(benchmark::State& state)
+{
+    app::CSettingsStore::WriteProfileInt("CPropertyPageImages", "bCheckDatabaseRestricted", 1);
+    const auto shape = static_cast<Hostile>(state.range(0));
+    const Fixture fixture = MakeHostileFixture(shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteCatalogue(fixture);
+        state.ResumeTiming();
+        Round(fixture);
+    }
+    const char* labels[] = {"one entry, 330,000 attributes", "45,000 entries, one picture",
+                            "one entry, 400,000 children"};
+    state.SetLabel(labels[state.range(0)]);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture.catalogueText.size()));
+}
+
+// The age cut of a long offered list (14 days), every other picture too old.
+void BM_OfferedListAgeCut(benchmark::State& state)
+{
+    constexpr long long kNow = 1100000000;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<util::xml::XML2_Element>> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto item = std::make_unique<util::xml::XML2_Element>("JPG");
+        item->setAttribute("ft", static_cast<long>(kNow - (i % 2 == 0 ? 1 : 30) * 86400));
+        items.push_back(std::move(item));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<util::xml::XML2_Element*> offered;
+        for (const auto& item : items)
+            offered.push_back(item.get());
+        state.ResumeTiming();
+        database::LimitOfferedList(database::DatabaseLimit::Age(14), kNow, offered);
+        benchmark::DoNotOptimize(offered.data());
+    }
+}
+
 BENCHMARK(BM_Round400CountLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfferedListAgeCut)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundHostile4MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Round10000LimitsOff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }

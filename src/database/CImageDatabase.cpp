@@ -43,14 +43,19 @@ constexpr const char* kSetAsideSuffix = ".bad";
 // and threads.
 std::atomic<bool> g_recovering {false};
 
-std::unique_ptr<XML2_Element> CloneElement(const XML2_Element& source)
+// The name, text and attributes of `source`, without its children.
+std::unique_ptr<XML2_Element> CopyWithoutChildren(const XML2_Element& source)
 {
     auto copy = std::make_unique<XML2_Element>(source.getName());
     copy->setText(source.getText());
-    for (int a = 0; a < source.getAttributeCount(); ++a) {
-        const util::xml::XML2_Attribute* attribute = source.getAttributeAt(a);
-        copy->setAttribute(attribute->getName(), attribute->getValue());
-    }
+    for (const util::xml::XML2_Attribute& attribute : source.attributes())
+        copy->setAttribute(attribute.getName(), attribute.getValue());
+    return copy;
+}
+
+std::unique_ptr<XML2_Element> CloneElement(const XML2_Element& source)
+{
+    std::unique_ptr<XML2_Element> copy = CopyWithoutChildren(source);
     // The reader bounds the depth of every tree, so recursion stays shallow.
     for (int c = 0; c < source.getChildCount(); ++c)
         copy->addChild(CloneElement(*source.getChild(c)));
@@ -343,12 +348,7 @@ void CImageDatabase::KeepOnly(const std::vector<bool>& keep)
 void CImageDatabase::Rebuild(const std::vector<std::size_t>& order)
 {
     // The tree offers no way to move a child, so the root is rebuilt with copies.
-    auto rebuilt = std::make_unique<XML2_Element>(m_root->getName());
-    rebuilt->setText(m_root->getText());
-    for (int a = 0; a < m_root->getAttributeCount(); ++a) {
-        const util::xml::XML2_Attribute* attribute = m_root->getAttributeAt(a);
-        rebuilt->setAttribute(attribute->getName(), attribute->getValue());
-    }
+    std::unique_ptr<XML2_Element> rebuilt = CopyWithoutChildren(*m_root);
     for (const std::size_t original : order)
         rebuilt->addChild(CloneElement(*m_root->getChild(static_cast<int>(original))));
     m_root = std::move(rebuilt);

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,19 @@ public:
     void setAttribute(const std::string& name, long value);
     int getAttributeCount() const;
     // The i-th attribute in name order; nullptr when i is negative or not below the
-    // count. Owned by this element.
+    // count. Owned by this element. Costs i steps: a loop over all attributes
+    // walks attributes() instead, or an element of many attributes takes time
+    // growing with the square of their number.
     const XML2_Attribute* getAttributeAt(int i) const;
+    // Every attribute in name order, as `const XML2_Attribute&`, in one pass. The
+    // view is valid until an attribute is set or the element is destroyed.
+    auto attributes() const
+    {
+        return m_attributes | std::views::values |
+               std::views::transform([](const std::unique_ptr<XML2_Attribute>& attribute) -> const XML2_Attribute& {
+                   return *attribute;
+               });
+    }
 
     // Appends `child`, takes ownership and becomes its parent. Returns the child.
     XML2_Element* addChild(std::unique_ptr<XML2_Element> child);

@@ -51,12 +51,11 @@ void AppendStartTag(std::string& out, const XML2_Element& element)
 {
     out += '<';
     out += element.getName();
-    for (int i = 0; i < element.getAttributeCount(); ++i) {
-        const XML2_Attribute* attribute = element.getAttributeAt(i);
+    for (const XML2_Attribute& attribute : element.attributes()) {
         out += ' ';
-        out += attribute->getName();
+        out += attribute.getName();
         out += "=\"";
-        AppendEscaped(out, attribute->getValue(), Context::AttributeValue);
+        AppendEscaped(out, attribute.getValue(), Context::AttributeValue);
         out += '"';
     }
 }
