@@ -44,7 +44,9 @@ struct FileDescriptor {
 
 PLFileSource::PLFileSource(const std::string& path)
 {
-    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Without waiting: a FIFO with no writer would block the open; it is refused
+    // below with every other file that is not regular.
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         ThrowOpenFailed(path, CodeForErrno(errno));
     struct stat info {};

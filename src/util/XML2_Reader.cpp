@@ -1,5 +1,9 @@
 #include "util/XML2_Reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -203,6 +207,27 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Opens without waiting, so that a FIFO with no writer does not block, and accepts
+// only a regular file: a FIFO, device or folder could block the reader or feed it
+// without end.
+std::unique_ptr<std::FILE, FileClose> OpenRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileNotFoundException(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw IOException("Could not read from file " + path);
+    }
+    std::unique_ptr<std::FILE, FileClose> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        throw IOException("Could not read from file " + path);
+    }
+    return file;
+}
+
 }
 
 std::unique_ptr<XML2_Element> XML2_Reader::parse(const char* buffer, std::size_t length)
@@ -218,9 +243,7 @@ std::unique_ptr<XML2_Element> XML2_Reader::parse(const char* buffer, std::size_t
 
 std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw FileNotFoundException(path);
+    std::unique_ptr<std::FILE, FileClose> file = OpenRegularFile(path);
 
     ParseContext context;
     std::vector<char> piece(kPieceSize);

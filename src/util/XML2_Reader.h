@@ -33,8 +33,9 @@ public:
     std::unique_ptr<XML2_Element> parse(const char* buffer, std::size_t length);
     // The tree of the file at `path`. Throws FileNotFoundException (message: the
     // path) when it cannot be opened, IOException "Could not read from file <path>"
-    // when reading fails, XML2_Exception "<error> (<path> at <line>:<column>)" when
-    // malformed.
+    // when it is not a regular file (a folder, FIFO, device or socket is refused at
+    // once, never waited for) or reading fails, XML2_Exception "<error> (<path> at
+    // <line>:<column>)" when malformed.
     std::unique_ptr<XML2_Element> parseFile(const std::string& path);
 };
 

@@ -144,19 +144,39 @@ TEST_F(ImageDatabaseTest, GarbledCatalogueThatCannotBeRemovedIsRetriedOnceAndLef
 
 TEST_F(ImageDatabaseTest, UnreadableCatalogueGivesNoDocumentAndIsNeverOverwritten)
 {
-    // A folder where the catalogue should be cannot be read as a file.
-    std::filesystem::create_directory(CataloguePath());
+    // Whatever stands where the catalogue should be and is no regular file: none
+    // is waited for (a FIFO without writer would block an ordinary open), read
+    // without end (a device) or replaced.
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        bool (*stillThere)(const std::filesystem::path& path);
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         [](const std::filesystem::path& path) { return std::filesystem::is_directory(path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         [](const std::filesystem::path& path) { return std::filesystem::is_fifo(path); }},
+        {"link to a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         [](const std::filesystem::path& path) { return std::filesystem::is_symlink(path); }},
+    };
     AddPicture("a.jpg");
-    CImageDatabase catalogue;
-    EXPECT_TRUE(catalogue.Load(CataloguePath()));
-    EXPECT_FALSE(catalogue.HasDocument());
-    EXPECT_EQ(catalogue.GetCount(), 0);
-    EXPECT_FALSE(catalogue.AddEntry("http://x/a.jpg", Path("a.jpg"), XML2_Element("JPG")));
-    EXPECT_FALSE(catalogue.Save(CataloguePath()));
-    catalogue.RemoveStrayFiles();
-    EXPECT_FALSE(catalogue.Prune());
-    EXPECT_TRUE(Exists(Path("a.jpg")));
-    EXPECT_TRUE(std::filesystem::is_directory(CataloguePath()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(CataloguePath());
+        CImageDatabase catalogue;
+        EXPECT_TRUE(catalogue.Load(CataloguePath()));
+        EXPECT_FALSE(catalogue.HasDocument());
+        EXPECT_EQ(catalogue.GetCount(), 0);
+        EXPECT_FALSE(catalogue.AddEntry("http://x/a.jpg", Path("a.jpg"), XML2_Element("JPG")));
+        EXPECT_FALSE(catalogue.Save(CataloguePath()));
+        catalogue.RemoveStrayFiles();
+        EXPECT_FALSE(catalogue.Prune());
+        EXPECT_TRUE(Exists(Path("a.jpg")));
+        EXPECT_TRUE(c.stillThere(CataloguePath()));
+        EXPECT_FALSE(Exists(CataloguePath() + ".bad"));
+        std::filesystem::remove(CataloguePath());
+    }
 }
 
 TEST_F(ImageDatabaseTest, AddEntryTakesItsFieldsFromTheOfferedPictureAndTheFile)

@@ -195,13 +195,18 @@ TEST(XmlReader, FileErrors)
         EXPECT_EQ(error.typeName(), "util.io.FileNotFoundException");
     }
 
-    try {
-        XML2_Reader().parseFile(dir.path());
-        FAIL() << "no exception";
-    } catch (const util::FileNotFoundException&) {
-        FAIL() << "a folder opens but cannot be read";
-    } catch (const util::IOException& error) {
-        EXPECT_EQ(error.what(), "Could not read from file " + dir.path());
+    // Neither waited for (a FIFO without writer) nor read without end (a device).
+    const std::string fifo = dir.file("fifo.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& notRegular : {dir.path(), fifo, std::string("/dev/zero")}) {
+        try {
+            XML2_Reader().parseFile(notRegular);
+            ADD_FAILURE() << "no exception for " << notRegular;
+        } catch (const util::FileNotFoundException&) {
+            ADD_FAILURE() << notRegular << " opens but cannot be read";
+        } catch (const util::IOException& error) {
+            EXPECT_EQ(error.what(), "Could not read from file " + notRegular);
+        }
     }
 
     const std::string broken = dir.file("broken.xml");
