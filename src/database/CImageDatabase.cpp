@@ -441,6 +441,7 @@ bool CImageDatabase::PruneByCount(long long pictures)
 bool CImageDatabase::Prune()
 {
     DropMissingFiles();
+    SortByTime();
     bool removed = false;
     const DatabaseLimit limit = DatabaseLimit::FromSettings();
     switch (limit.kind) {

@@ -34,8 +34,9 @@ public:
     CImageDatabase& operator=(const CImageDatabase&) = delete;
 
     // Replaces the held document by the catalogue at `path`. No file: an empty
-    // DATABASE. A file that cannot be read: no document at all (and success), so
-    // nothing is written over it. A file that is not well-formed is set aside as
+    // DATABASE. A file that cannot be read (no permission, or a folder, FIFO or
+    // device of that name, which is never waited for): no document at all (and
+    // success), so nothing is written over it. A file that is not well-formed is set aside as
     // "pic_info.xml.bad" next to it (or, failing that, deleted) and the catalogue
     // starts empty, silently. A malformed file met while a load is already
     // recovering (the process-wide recovery mark is set) makes Load fail.
@@ -92,8 +93,10 @@ public:
     // Orders the entries by ft ascending (missing or unreadable counts as 0) in the
     // exact order of the catalogue's exchange sort (see ExchangeSort.h).
     void SortByTime();
-    // DropMissingFiles, then the limit chosen in the settings (DatabaseLimit.h) on
-    // the entries in catalogue order (oldest first), each removal by RemoveEntry:
+    // DropMissingFiles, SortByTime, then the limit chosen in the settings
+    // (DatabaseLimit.h) on the entries oldest first, each removal by RemoveEntry.
+    // The sort comes first because a file stored in another order (by hand, by
+    // another program) would otherwise lose its newest entries:
     //   age of N days: from index 10 on, every entry IsOlder than N days goes (an
     //     entry without ft is never older); the first ten always stay;
     //   size of M bytes: f is summed from the newest entry backwards (an entry

@@ -163,6 +163,21 @@ TEST_F(PruneTest, DefaultCountLimitKeepsTheHundredNewest)
     EXPECT_TRUE(Exists(*entries[20].n));
 }
 
+TEST_F(PruneTest, LimitsApplyInOrderOfPublicationWhateverTheStoredOrder)
+{
+    // Stored newest first, as a hand-edited file or another program may hold it.
+    const std::vector<EntrySpec> entries = Entries(120);
+    WriteCatalogue(std::vector<EntrySpec>(entries.rbegin(), entries.rend()));
+    EXPECT_EQ(PruneAndList(), Files(entries, 20, 120));
+    EXPECT_FALSE(Exists(*entries[19].n));
+
+    SetImagesSetting("bCheckDownloadImagesMaxMB", 1);
+    SetImagesSetting("iDowloadImagesMaxMB", 1);
+    const std::vector<EntrySpec> sized = Entries({600000, 500000, 400000, 300000});
+    WriteCatalogue({sized[3], sized[1], sized[0], sized[2]});
+    EXPECT_EQ(PruneAndList(), Files(sized, 2, 4));
+}
+
 TEST_F(PruneTest, CountLimitAtOrAboveTheCountRemovesNothingButStillSaves)
 {
     SetImagesSetting("iDownloadImagesMax", 3);
