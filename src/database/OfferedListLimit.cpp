@@ -1,5 +1,7 @@
 #include "database/OfferedListLimit.h"
 
+#include <algorithm>
+
 #include "database/EntryAttributes.h"
 #include "database/PictureAge.h"
 #include "database/SizeSum.h"
@@ -12,13 +14,14 @@ template <typename Element>
 void LimitByAge(long long days, long long localNow, std::vector<Element*>& offered)
 {
     constexpr std::size_t kAlwaysKept = 10;
-    std::size_t i = 0;
-    while (offered.size() > kAlwaysKept && i < offered.size() - kAlwaysKept) {
-        if (IsOlder(*offered[i], days, localNow))
-            offered.erase(offered.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
-    }
+    if (offered.size() <= kAlwaysKept)
+        return;
+    // One pass that keeps the order; the last ten items are never looked at.
+    const auto checkedEnd = offered.end() - static_cast<std::ptrdiff_t>(kAlwaysKept);
+    const auto keptEnd = std::remove_if(offered.begin(), checkedEnd, [&](const Element* item) {
+        return IsOlder(*item, days, localNow);
+    });
+    offered.erase(keptEnd, checkedEnd);
 }
 
 template <typename Element>
