@@ -1,23 +1,14 @@
 #include <cstring>
-#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "ImageTestSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLTextException.h"
 #include "image/PLWinBmp.h"
 
 namespace {
 
-int CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const PLTextException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 void SetPixel(PLBmp& bmp, int x, int y, PLPixel32 c)
 {
@@ -105,15 +96,15 @@ TEST(Bitmap, CreateAgainAtTheSameSizeGivesClearPixels)
 TEST(Bitmap, CreateRefusesBadSizesBeforeAllocating)
 {
     PLAnyBmp bmp;
-    EXPECT_EQ(CodeOf([&] { bmp.Create(0, 5, 32, false, false); }), PL_ERR_FORMAT);
-    EXPECT_EQ(CodeOf([&] { bmp.Create(5, -1, 32, false, false); }), PL_ERR_FORMAT);
-    EXPECT_EQ(CodeOf([&] { bmp.Create(5, 5, 16, false, false); }), PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(0, 5, 32, false, false); }).code, PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(5, -1, 32, false, false); }).code, PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(5, 5, 16, false, false); }).code, PL_ERR_FORMAT);
     // 256 MiB of pixels is the limit, whatever the shape.
-    EXPECT_EQ(CodeOf([&] { bmp.Create(8193, 8192, 32, false, false); }), PL_ERR_NO_MEMORY);
-    EXPECT_EQ(CodeOf([&] { bmp.Create(INT32_MAX, INT32_MAX, 32, false, false); }), PL_ERR_NO_MEMORY);
-    EXPECT_EQ(CodeOf([&] { bmp.Create(1, INT32_MAX, 8, false, false); }), PL_ERR_NO_MEMORY);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(8193, 8192, 32, false, false); }).code, PL_ERR_NO_MEMORY);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(INT32_MAX, INT32_MAX, 32, false, false); }).code, PL_ERR_NO_MEMORY);
+    EXPECT_EQ(imagetest::ErrorOf([&] { bmp.Create(1, INT32_MAX, 8, false, false); }).code, PL_ERR_NO_MEMORY);
     PLWinBmp win;
-    EXPECT_EQ(CodeOf([&] { win.Create(INT32_MAX, 2, 1, false, false); }), PL_ERR_NO_MEMORY);
+    EXPECT_EQ(imagetest::ErrorOf([&] { win.Create(INT32_MAX, 2, 1, false, false); }).code, PL_ERR_NO_MEMORY);
 }
 
 TEST(Bitmap, CopyFromSameDepthKeepsEverything)
@@ -168,7 +159,7 @@ TEST(Bitmap, CopyFromConvertsDepths)
     EXPECT_EQ(indices.GetRows()[0][0], 0);
     EXPECT_EQ(indices.GetRows()[0][1], 1);
 
-    EXPECT_EQ(CodeOf([&] { indices.CopyFrom(back, 8); }), PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { indices.CopyFrom(back, 8); }).code, PL_ERR_FORMAT);
 }
 
 TEST(Bitmap, AlphaFlagSurvivesOnlyAtThirtyTwoBits)
@@ -200,8 +191,8 @@ TEST(Bitmap, SetAlphaFromMaskStoresRawIndices)
 
     PLAnyBmp small;
     small.Create(1, 2, 8, false, false);
-    EXPECT_EQ(CodeOf([&] { picture.SetAlphaFromMask(small); }), PL_ERR_FORMAT);
-    EXPECT_EQ(CodeOf([&] { mask.SetAlphaFromMask(mask); }), PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { picture.SetAlphaFromMask(small); }).code, PL_ERR_FORMAT);
+    EXPECT_EQ(imagetest::ErrorOf([&] { mask.SetAlphaFromMask(mask); }).code, PL_ERR_FORMAT);
 }
 
 }

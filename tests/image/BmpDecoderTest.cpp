@@ -1,12 +1,11 @@
 // BMP decoding of small hand-made files: layouts the suite does not cover and
 // hostile headers and data.
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ImageTestSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
@@ -67,21 +66,13 @@ std::string Palette(int entries)
     return p;
 }
 
-struct Result {
-    int code = 0;
-    std::string text;
+struct Result : imagetest::ImageError {
     PLAnyBmp bmp;
 };
 
 void Decode(const std::string& bytes, Result& result, int depth = 32)
 {
-    PLAnyPicDecoder decoder;
-    try {
-        decoder.DecodeFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), result.bmp, depth);
-    } catch (const PLTextException& e) {
-        result.code = e.GetCode();
-        result.text = e.GetText();
-    }
+    static_cast<imagetest::ImageError&>(result) = imagetest::DecodeBytes(bytes, result.bmp, depth);
 }
 
 const uint8_t* Px(const PLBmp& bmp, int x, int y)
@@ -305,17 +296,8 @@ TEST(BmpDecoder, TruncatedFilesNeverReadPastTheirEnd)
     fields.pixels = std::string(48, '\x33');
     const std::string whole = MakeBmp(fields);
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        // A copy of exactly `length` bytes, so a sanitizer sees any overrun.
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[length + 1]);
-        std::memcpy(bytes.get(), whole.data(), length);
-        PLAnyPicDecoder decoder;
         PLAnyBmp bmp;
-        int code = 0;
-        try {
-            decoder.DecodeFromMemory(bytes.get(), length, bmp, 32);
-        } catch (const PLTextException& e) {
-            code = e.GetCode();
-        }
+        const int code = imagetest::DecodeBytes(whole.substr(0, length), bmp).code;
         int expected = PL_ERR_END_OF_DATA;
         if (length < 2)
             expected = PL_ERR_UNKNOWN_FILE_TYPE;

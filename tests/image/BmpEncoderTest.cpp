@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ImageTestSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLBmpEncoder.h"
@@ -91,16 +92,13 @@ TEST(BmpEncoder, UnwritablePathsGiveOpeningErrors)
 {
     PLAnyBmp bmp;
     bmp.Create(1, 1, 32, false, false);
-    try {
-        PLBmpEncoder().EncodeToFile(testsupport::TestRoot() + "/no/such/folder/x.bmp", bmp);
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_PATH_NOT_FOUND);
-        EXPECT_NE(e.GetText().find("Opening "), std::string::npos);
-        EXPECT_NE(e.GetText().find(" failed: No such file or directory"), std::string::npos);
-    }
+    const imagetest::ImageError error =
+        imagetest::ErrorOf([&] { PLBmpEncoder().EncodeToFile(testsupport::TestRoot() + "/no/such/folder/x.bmp", bmp); });
+    EXPECT_EQ(error.code, PL_ERR_PATH_NOT_FOUND);
+    EXPECT_NE(error.text.find("Opening "), std::string::npos);
+    EXPECT_NE(error.text.find(" failed: No such file or directory"), std::string::npos);
     PLAnyBmp empty;
-    EXPECT_THROW(PLBmpEncoder().EncodeToFile(testsupport::TestRoot() + "/e.bmp", empty), PLTextException);
+    EXPECT_NE(imagetest::ErrorOf([&] { PLBmpEncoder().EncodeToFile(testsupport::TestRoot() + "/e.bmp", empty); }).code, 0);
 }
 
 }

@@ -108,13 +108,13 @@ TEST(BmpSuite, BitmapArrayWrapsAnOs2Bitmap)
 TEST(BmpSuite, QuestionableFilesDecodeOrFailWithACode)
 {
     for (const fs::path& file : SuiteFiles("q")) {
-        PLAnyPicDecoder decoder;
         PLAnyBmp bmp;
-        try {
-            decoder.DecodeFromFile(file.string(), bmp, 32);
+        const imagetest::ImageError error =
+            imagetest::ErrorOf([&] { PLAnyPicDecoder().DecodeFromFile(file.string(), bmp, 32); });
+        if (error.code == 0) {
             EXPECT_GT(bmp.GetWidth(), 0) << file.filename();
-        } catch (const PLTextException& e) {
-            EXPECT_TRUE(kBmpFailureCodes.count(e.GetCode())) << file.filename() << ": " << e.GetText();
+        } else {
+            EXPECT_TRUE(kBmpFailureCodes.count(error.code)) << file.filename() << ": " << error.text;
         }
     }
 }
@@ -122,12 +122,11 @@ TEST(BmpSuite, QuestionableFilesDecodeOrFailWithACode)
 TEST(BmpSuite, BadFilesFailCleanly)
 {
     for (const fs::path& file : SuiteFiles("b")) {
-        PLAnyPicDecoder decoder;
         PLAnyBmp bmp;
-        try {
-            decoder.DecodeFromFile(file.string(), bmp, 32);
-        } catch (const PLTextException& e) {
-            EXPECT_TRUE(kBmpFailureCodes.count(e.GetCode())) << file.filename() << ": " << e.GetText();
+        const imagetest::ImageError error =
+            imagetest::ErrorOf([&] { PLAnyPicDecoder().DecodeFromFile(file.string(), bmp, 32); });
+        if (error.code != 0) {
+            EXPECT_TRUE(kBmpFailureCodes.count(error.code)) << file.filename() << ": " << error.text;
         }
     }
 }

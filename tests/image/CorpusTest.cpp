@@ -24,13 +24,11 @@ TEST(Corpus, EveryFileDecodesOrFailsCleanly)
                 continue;
             ++files;
             for (int depth : {0, 32}) {
-                PLAnyPicDecoder decoder;
                 PLWinBmp bmp;
-                try {
-                    decoder.DecodeFromFile(entry.path().string(), bmp, depth);
+                const imagetest::ImageError error =
+                    imagetest::ErrorOf([&] { PLAnyPicDecoder().DecodeFromFile(entry.path().string(), bmp, depth); });
+                if (error.code == 0) {
                     EXPECT_GT(bmp.GetWidth(), 0) << entry.path();
-                } catch (const PLTextException& e) {
-                    EXPECT_NE(e.GetCode(), 0) << entry.path();
                 }
             }
         }

@@ -1,9 +1,13 @@
 #include "ImageTestSupport.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
+#include "image/PLAnyPicDecoder.h"
 #include "image/PLBmp.h"
+#include "image/PLTextException.h"
 #include "support/TempDir.h"
 
 namespace imagetest {
@@ -103,6 +107,24 @@ std::string FirstDifference(const PLBmp& bmp, const Ppm& reference)
 std::string ImageData(const std::string& relative)
 {
     return testsupport::SourcePath("tests/image/" + relative);
+}
+
+ImageError ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PLTextException& e) {
+        return {e.GetCode(), e.GetText()};
+    }
+    return {};
+}
+
+ImageError DecodeBytes(const std::string& bytes, PLBmp& bmp, int depth)
+{
+    // No spare byte, not even for an empty input: new[0] is a block of no bytes.
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    std::memcpy(exact.get(), bytes.data(), bytes.size());
+    return ErrorOf([&] { PLAnyPicDecoder().DecodeFromMemory(exact.get(), bytes.size(), bmp, depth); });
 }
 
 }

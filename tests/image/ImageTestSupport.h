@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,16 @@ Ppm DjpegReference(const std::string& path);
 std::string FirstDifference(const PLBmp& bmp, const Ppm& reference);
 // A file of the source tree's image test data.
 std::string ImageData(const std::string& relative);
+
+// How an operation of the image library ended: the code and text of the
+// PLTextException it threw, or code 0 and no text when it succeeded.
+struct ImageError {
+    int code = 0;
+    std::string text;
+};
+ImageError ErrorOf(const std::function<void()>& action);
+// Decodes `bytes` with PLAnyPicDecoder from a heap copy of exactly their length,
+// so that a sanitizer sees a read even one byte past the end.
+ImageError DecodeBytes(const std::string& bytes, PLBmp& bmp, int depth = 32);
 
 }

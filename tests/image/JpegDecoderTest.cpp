@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -26,22 +28,8 @@ std::string Data(const char* name)
     return testsupport::ReadFile(imagetest::ImageData(std::string("data/") + name));
 }
 
-struct Outcome {
-    int code = 0;
-    std::string text;
-};
-
-Outcome DecodeBytes(const std::string& bytes, PLBmp& bmp, int depth = 32)
-{
-    Outcome outcome;
-    try {
-        PLAnyPicDecoder().DecodeFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bmp, depth);
-    } catch (const PLTextException& e) {
-        outcome.code = e.GetCode();
-        outcome.text = e.GetText();
-    }
-    return outcome;
-}
+using imagetest::DecodeBytes;
+using imagetest::ErrorOf;
 
 TEST(JpegDecoder, PixelsEqualDjpegFloatWithoutSmoothing)
 {
@@ -93,12 +81,7 @@ TEST(DecodeResized, FailuresAreTheDecodersErrors)
     auto keep = [](int32_t w, int32_t h) { return PLPoint{w, h}; };
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("text.jpg"), "plain text");
-    try {
-        decoder.DecodeFromFileResized(dir.file("text.jpg"), bmp, keep);
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_UNKNOWN_FILE_TYPE);
-    }
+    EXPECT_EQ(ErrorOf([&] { decoder.DecodeFromFileResized(dir.file("text.jpg"), bmp, keep); }).code, PL_ERR_UNKNOWN_FILE_TYPE);
     // A truncated picture decodes, as with DecodeFromFile.
     const std::string bytes = Data("colour.jpg");
     testsupport::WriteFile(dir.file("cut.jpg"), bytes.substr(0, bytes.size() / 2));
@@ -110,12 +93,7 @@ TEST(DecodeResized, FailuresAreTheDecodersErrors)
     huge[sof + 5] = static_cast<char>(0xEA);
     huge[sof + 7] = static_cast<char>(0xEA);
     testsupport::WriteFile(dir.file("huge.jpg"), huge);
-    try {
-        decoder.DecodeFromFileResized(dir.file("huge.jpg"), bmp, [](int32_t, int32_t) { return PLPoint{20, 10}; });
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_NO_MEMORY);
-    }
+    EXPECT_EQ(ErrorOf([&] { decoder.DecodeFromFileResized(dir.file("huge.jpg"), bmp, [](int32_t, int32_t) { return PLPoint{20, 10}; }); }).code, PL_ERR_NO_MEMORY);
 }
 
 // A detailed colour picture of width × height written by cjpeg into `dir`: tall
@@ -229,12 +207,7 @@ TEST(DecodeResized, FailureWhileRowsAreInFlightEndsTheCall)
     bytes.insert(middle, bytes.substr(sos, header));
     testsupport::WriteFile(dir.file("twice.jpg"), bytes);
     int32_t rows = 0;
-    try {
-        decoder.DecodeFromFileResized(dir.file("twice.jpg"), bmp, fit, [&](int32_t, int32_t count) { rows += count; });
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_FORMAT);
-    }
+    EXPECT_EQ(ErrorOf([&] { decoder.DecodeFromFileResized(dir.file("twice.jpg"), bmp, fit, [&](int32_t, int32_t count) { rows += count; }); }).code, PL_ERR_FORMAT);
     EXPECT_GT(rows, 0);
 
     decoder.DecodeFromFileResized(tall, bmp, fit);
@@ -295,7 +268,7 @@ TEST(JpegDecoder, TruncatedFilesDecodeWithoutError)
     const std::string bytes = Data("colour.jpg");
     for (std::size_t keep : {bytes.size() / 2, bytes.size() - 2, std::size_t{700}}) {
         PLAnyBmp bmp;
-        const Outcome outcome = DecodeBytes(bytes.substr(0, keep), bmp);
+        const imagetest::ImageError outcome = DecodeBytes(bytes.substr(0, keep), bmp);
         EXPECT_EQ(outcome.code, 0) << keep << ": " << outcome.text;
         EXPECT_EQ(bmp.GetWidth(), 97);
     }
@@ -308,7 +281,7 @@ TEST(JpegDecoder, LibjpegErrorsBecomeCodeSix)
 {
     // The header ends before the frame: libjpeg's own message, in the decoder frame.
     PLAnyBmp bmp;
-    const Outcome outcome = DecodeBytes(std::string("\xFF\xD8\xFF\xD9", 4), bmp);
+    const imagetest::ImageError outcome = DecodeBytes(std::string("\xFF\xD8\xFF\xD9", 4), bmp);
     EXPECT_EQ(outcome.code, PL_ERR_FORMAT);
     EXPECT_EQ(outcome.text.rfind("Decoder error: ", 0), 0u) << outcome.text;
     ASSERT_GE(outcome.text.size(), 2u);
@@ -336,7 +309,7 @@ TEST(JpegDecoder, HugeDimensionsAreRefusedBeforeAllocating)
     bytes[sof + 7] = static_cast<char>(0xEA);
     bytes[sof + 8] = 0x60;
     PLAnyBmp bmp;
-    const Outcome outcome = DecodeBytes(bytes, bmp);
+    const imagetest::ImageError outcome = DecodeBytes(bytes, bmp);
     EXPECT_EQ(outcome.code, PL_ERR_NO_MEMORY);
     EXPECT_EQ(outcome.text, "Out of memory creating bitmap.");
 }
@@ -344,7 +317,7 @@ TEST(JpegDecoder, HugeDimensionsAreRefusedBeforeAllocating)
 TEST(JpegDecoder, RequestedDepthBelowThePicturesIsRefused)
 {
     PLAnyBmp bmp;
-    const Outcome outcome = DecodeBytes(Data("colour.jpg"), bmp, 8);
+    const imagetest::ImageError outcome = DecodeBytes(Data("colour.jpg"), bmp, 8);
     EXPECT_EQ(outcome.code, PL_ERR_FORMAT);
     EXPECT_EQ(outcome.text, "Image bit depth doesn't match request.");
 }
@@ -422,7 +395,7 @@ TEST(Recognition, FormatsAndTheirCodes)
                   c.type)
             << c.name;
         PLAnyBmp bmp;
-        const Outcome outcome = DecodeBytes(c.bytes, bmp);
+        const imagetest::ImageError outcome = DecodeBytes(c.bytes, bmp);
         EXPECT_EQ(outcome.code, c.code) << c.name;
     }
     PLAnyBmp bmp;
@@ -435,34 +408,25 @@ TEST(Sources, FilesAndResources)
     PLAnyPicDecoder decoder;
     PLAnyBmp bmp;
     const std::string missing = testsupport::TestRoot() + "/missing.jpg";
-    try {
-        decoder.DecodeFromFile(missing, bmp, 32);
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_PATH_NOT_FOUND);
-        EXPECT_EQ(e.GetText(), "Decoder error: Opening " + missing + " failed\n");
-    }
-    try {
-        decoder.DecodeFromFile(testsupport::TestRoot(), bmp, 32);
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_OPEN_FAILED);
-    }
+    const imagetest::ImageError notFound = ErrorOf([&] { decoder.DecodeFromFile(missing, bmp, 32); });
+    EXPECT_EQ(notFound.code, PL_ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(notFound.text, "Decoder error: Opening " + missing + " failed\n");
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("empty.jpg"), "");
-    EXPECT_THROW(decoder.DecodeFromFile(dir.file("empty.jpg"), bmp, 32), PLTextException);
+    EXPECT_NE(ErrorOf([&] { decoder.DecodeFromFile(dir.file("empty.jpg"), bmp, 32); }).code, 0);
+    // Only a regular file is read: a folder fails, and a FIFO without writer fails
+    // at once instead of blocking the open.
+    const std::string fifo = dir.file("fifo.jpg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& notRegular : {testsupport::TestRoot(), fifo})
+        EXPECT_EQ(ErrorOf([&] { decoder.DecodeFromFile(notRegular, bmp, 32); }).code, PL_ERR_OPEN_FAILED) << notRegular;
 
     // A file too large for any picture is refused before it is read (a sparse file).
     {
         const std::string path = dir.file("huge.bmp");
         testsupport::WriteFile(path, "BM");
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(PLFileSource::kMaxFileBytes + 1)), 0);
-        try {
-            decoder.DecodeFromFile(path, bmp, 32);
-            FAIL();
-        } catch (const PLTextException& e) {
-            EXPECT_EQ(e.GetCode(), PL_ERR_NO_MEMORY);
-        }
+        EXPECT_EQ(ErrorOf([&] { decoder.DecodeFromFile(path, bmp, 32); }).code, PL_ERR_NO_MEMORY);
     }
 
     // Resource 900 is the test picture compiled into the program.
@@ -471,13 +435,9 @@ TEST(Sources, FilesAndResources)
     decoder.DecodeFromFile(imagetest::ImageData("data/colour.jpg"), fromFile, 32);
     ASSERT_EQ(bmp.GetWidth(), fromFile.GetWidth());
     EXPECT_EQ(std::memcmp(bmp.GetRows()[10], fromFile.GetRows()[10], fromFile.GetRowBytes()), 0);
-    try {
-        decoder.DecodeFromResource(31999, bmp, 32);
-        FAIL();
-    } catch (const PLTextException& e) {
-        EXPECT_EQ(e.GetCode(), PL_ERR_OPEN_FAILED);
-        EXPECT_EQ(e.GetText(), "Decoder error: Opening resource 31999 failed\n");
-    }
+    const imagetest::ImageError noResource = ErrorOf([&] { decoder.DecodeFromResource(31999, bmp, 32); });
+    EXPECT_EQ(noResource.code, PL_ERR_OPEN_FAILED);
+    EXPECT_EQ(noResource.text, "Decoder error: Opening resource 31999 failed\n");
 }
 
 }
