@@ -73,6 +73,22 @@ int ResolutionFromPelsPerMeter(int32_t ppm)
 
 }
 
+namespace {
+
+// The info header's fields that only opening needs.
+struct InfoHeader {
+    int32_t width = 0;
+    int32_t height = 0; // negative: rows stored top-down
+    int32_t xPels = 0;
+    int32_t yPels = 0;
+    uint32_t colorsUsed = 0;
+    std::size_t paletteEntrySize = 4;
+};
+
+}
+
+// The layout read from the headers; opening reads it part by part in file order,
+// and each part raises the format error it finds.
 struct PLBmpDecoder::State {
     PLDataSource* source = nullptr;
     uint32_t compression = kRgb;
@@ -82,6 +98,20 @@ struct PLBmpDecoder::State {
     Channel red, green, blue, alpha;
     int paletteCount = 0;
     PLPixel32 palette[256];
+
+    // The signature (after any bitmap-array headers) and the file header; returns
+    // the pixel offset.
+    uint32_t ReadFileHeader();
+    InfoHeader ReadInfoHeader();
+    // The channel masks: inside a header of 52 bytes or more, else right after it.
+    void ReadMasks(const uint8_t* fields, uint32_t headerSize);
+    // Depth, size, compression and masks agree with each other; makes the height
+    // positive.
+    void CheckLayout(InfoHeader& info);
+    void ReadPalette(const InfoHeader& info);
+    // Moves to the first row and checks that uncompressed rows are all there before
+    // anything is allocated.
+    void FindPixels(uint32_t pixelOffset, std::size_t headersEnd, const InfoHeader& info);
 };
 
 PLBmpDecoder::PLBmpDecoder() : m_state(std::make_unique<State>()) {}
@@ -93,147 +123,168 @@ void PLBmpDecoder::Close()
     m_state->source = nullptr;
 }
 
-void PLBmpDecoder::Open(PLDataSource& source)
+uint32_t PLBmpDecoder::State::ReadFileHeader()
 {
-    State& s = *m_state;
-    s = State{};
-    s.source = &source;
-
     // Bitmap-array headers ("BA", 14 bytes each) precede the bitmap proper.
-    const uint8_t* signature = source.ReadNBytes(2);
+    const uint8_t* signature = source->ReadNBytes(2);
     while (signature[0] == 'B' && signature[1] == 'A') {
-        source.Skip(12);
-        signature = source.ReadNBytes(2);
+        source->Skip(12);
+        signature = source->ReadNBytes(2);
     }
     const bool known = (signature[0] == 'B' && signature[1] == 'M') || (signature[0] == 'I' && signature[1] == 'C')
         || (signature[0] == 'C' && signature[1] == 'I') || (signature[0] == 'C' && signature[1] == 'P');
     if (!known)
         RaiseError(PL_ERR_WRONG_SIGNATURE, "Bitmap decoder: This isn't a bitmap.");
-    const uint8_t* fileHeader = source.ReadNBytes(12);
+    const uint8_t* fileHeader = source->ReadNBytes(12);
     // The pixel offset counts from the start of the data (also inside bitmap arrays).
-    const uint32_t pixelOffset = U32(fileHeader + 8);
+    return U32(fileHeader + 8);
+}
 
-    const uint32_t headerSize = U32(source.ReadNBytes(4));
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t xPels = 0;
-    int32_t yPels = 0;
-    uint32_t colorsUsed = 0;
-    std::size_t paletteEntrySize = 4;
+InfoHeader PLBmpDecoder::State::ReadInfoHeader()
+{
+    InfoHeader info;
+    const uint32_t headerSize = U32(source->ReadNBytes(4));
     if (headerSize == 12) {
         // OS/2 1.x: 16-bit fields, palette entries of three bytes.
-        const uint8_t* h = source.ReadNBytes(8);
-        width = U16(h);
-        height = U16(h + 2); // OS/2 1.x rows are always bottom-up
-        s.fileBpp = U16(h + 6);
-        paletteEntrySize = 3;
-    } else if (headerSize >= 16 && headerSize <= kMaxInfoHeaderSize) {
-        // Windows 3 and later, OS/2 2.x: the fields the header is long enough for.
-        uint8_t h[124] = {};
-        const std::size_t present = headerSize - 4;
-        std::memcpy(h, source.ReadNBytes(present), present < sizeof h ? present : sizeof h);
-        width = S32(h);
-        height = S32(h + 4);
-        s.fileBpp = U16(h + 10);
-        s.compression = U32(h + 12);
-        xPels = S32(h + 20);
-        yPels = S32(h + 24);
-        colorsUsed = U32(h + 28);
-        const bool os2v2 = headerSize < 40 || headerSize == 64;
-        if (os2v2 && s.compression != kRgb && s.compression != kRle8 && s.compression != kRle4)
-            RaiseError(PL_ERR_FORMAT, "OS/2 bitmap compression is not supported.");
-        if (s.compression == kBitFields || s.compression == kAlphaBitFields) {
-            s.haveMasks = true;
-            uint8_t masks[16] = {};
-            if (headerSize >= 52) {
-                std::memcpy(masks, h + 36, headerSize >= 56 ? 16 : 12);
-            } else {
-                // A 40-byte header is followed by the masks.
-                const std::size_t count = s.compression == kAlphaBitFields ? 16 : 12;
-                std::memcpy(masks, source.ReadNBytes(count), count);
-            }
-            s.red = Channel::From(U32(masks));
-            s.green = Channel::From(U32(masks + 4));
-            s.blue = Channel::From(U32(masks + 8));
-            s.alpha = Channel::From(U32(masks + 12));
-        }
-    } else {
-        RaiseError(PL_ERR_FORMAT, "Bitmap info header size " + std::to_string(headerSize) + " is not supported.");
+        const uint8_t* h = source->ReadNBytes(8);
+        info.width = U16(h);
+        info.height = U16(h + 2); // OS/2 1.x rows are always bottom-up
+        fileBpp = U16(h + 6);
+        info.paletteEntrySize = 3;
+        return info;
     }
-    const std::size_t headersEnd = source.GetPosition();
+    if (headerSize < 16 || headerSize > kMaxInfoHeaderSize)
+        RaiseError(PL_ERR_FORMAT, "Bitmap info header size " + std::to_string(headerSize) + " is not supported.");
+    // Windows 3 and later, OS/2 2.x: the fields the header is long enough for.
+    uint8_t h[124] = {};
+    const std::size_t present = headerSize - 4;
+    std::memcpy(h, source->ReadNBytes(present), present < sizeof h ? present : sizeof h);
+    info.width = S32(h);
+    info.height = S32(h + 4);
+    fileBpp = U16(h + 10);
+    compression = U32(h + 12);
+    info.xPels = S32(h + 20);
+    info.yPels = S32(h + 24);
+    info.colorsUsed = U32(h + 28);
+    const bool os2v2 = headerSize < 40 || headerSize == 64;
+    if (os2v2 && compression != kRgb && compression != kRle8 && compression != kRle4)
+        RaiseError(PL_ERR_FORMAT, "OS/2 bitmap compression is not supported.");
+    if (compression == kBitFields || compression == kAlphaBitFields)
+        ReadMasks(h, headerSize);
+    return info;
+}
 
-    const int bpp = s.fileBpp;
+void PLBmpDecoder::State::ReadMasks(const uint8_t* fields, uint32_t headerSize)
+{
+    haveMasks = true;
+    uint8_t masks[16] = {};
+    if (headerSize >= 52) {
+        std::memcpy(masks, fields + 36, headerSize >= 56 ? 16 : 12);
+    } else {
+        const std::size_t count = compression == kAlphaBitFields ? 16 : 12;
+        std::memcpy(masks, source->ReadNBytes(count), count);
+    }
+    red = Channel::From(U32(masks));
+    green = Channel::From(U32(masks + 4));
+    blue = Channel::From(U32(masks + 8));
+    alpha = Channel::From(U32(masks + 12));
+}
+
+void PLBmpDecoder::State::CheckLayout(InfoHeader& info)
+{
+    const int bpp = fileBpp;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         RaiseError(PL_ERR_BAD_BPP, "Decoding bmp: Illegal bpp value.");
-    if (width <= 0)
+    if (info.width <= 0)
         RaiseError(PL_ERR_FORMAT, "Bitmap width is zero or negative.");
-    if (height == 0 || height == INT32_MIN)
+    if (info.height == 0 || info.height == INT32_MIN)
         RaiseError(PL_ERR_FORMAT, "Bitmap height is zero or out of range.");
-    s.topDown = height < 0;
-    if (s.topDown)
-        height = -height;
+    topDown = info.height < 0;
+    if (topDown)
+        info.height = -info.height;
 
-    switch (s.compression) {
+    switch (compression) {
     case kRgb:
         break;
     case kRle8:
     case kRle4:
-        if (bpp != (s.compression == kRle8 ? 8 : 4))
+        if (bpp != (compression == kRle8 ? 8 : 4))
             RaiseError(PL_ERR_FORMAT, "Bitmap RLE compression does not match its depth.");
-        if (s.topDown)
+        if (topDown)
             RaiseError(PL_ERR_FORMAT, "A top-down bitmap cannot be RLE compressed.");
         break;
     case kBitFields:
     case kAlphaBitFields:
         if (bpp != 16 && bpp != 32)
             RaiseError(PL_ERR_FORMAT, "Bitmap bit fields need 16 or 32 bits per pixel.");
-        for (const Channel* c : {&s.red, &s.green, &s.blue, &s.alpha}) {
+        for (const Channel* c : {&red, &green, &blue, &alpha}) {
             if (!c->Contiguous() || (bpp == 16 && (c->mask >> 16) != 0))
                 RaiseError(PL_ERR_FORMAT, "Bitmap bit-field mask is not valid.");
         }
         break;
     default:
-        RaiseError(PL_ERR_FORMAT, "Bitmap compression " + std::to_string(s.compression) + " is not supported.");
+        RaiseError(PL_ERR_FORMAT, "Bitmap compression " + std::to_string(compression) + " is not supported.");
     }
-    if (bpp == 16 && !s.haveMasks) {
+    if (bpp == 16 && !haveMasks) {
         // 16 bits without masks: 5-5-5.
-        s.red = Channel::From(0x7C00);
-        s.green = Channel::From(0x03E0);
-        s.blue = Channel::From(0x001F);
-        s.haveMasks = true;
+        red = Channel::From(0x7C00);
+        green = Channel::From(0x03E0);
+        blue = Channel::From(0x001F);
+        haveMasks = true;
     }
+}
 
-    if (bpp <= 8) {
-        const int maxColors = 1 << bpp;
-        s.paletteCount = colorsUsed == 0 || colorsUsed > static_cast<uint32_t>(maxColors)
-            ? maxColors : static_cast<int>(colorsUsed);
-        const uint8_t* entries = source.ReadNBytes(paletteEntrySize * static_cast<std::size_t>(s.paletteCount));
-        for (int i = 0; i < s.paletteCount; ++i) {
-            const uint8_t* e = entries + paletteEntrySize * static_cast<std::size_t>(i);
-            s.palette[i] = PLPixel32{e[0], e[1], e[2], 255};
-        }
+void PLBmpDecoder::State::ReadPalette(const InfoHeader& info)
+{
+    if (fileBpp > 8)
+        return;
+    const int maxColors = 1 << fileBpp;
+    paletteCount = info.colorsUsed == 0 || info.colorsUsed > static_cast<uint32_t>(maxColors)
+        ? maxColors : static_cast<int>(info.colorsUsed);
+    const uint8_t* entries = source->ReadNBytes(info.paletteEntrySize * static_cast<std::size_t>(paletteCount));
+    for (int i = 0; i < paletteCount; ++i) {
+        const uint8_t* e = entries + info.paletteEntrySize * static_cast<std::size_t>(i);
+        palette[i] = PLPixel32{e[0], e[1], e[2], 255};
     }
+}
+
+void PLBmpDecoder::State::FindPixels(uint32_t pixelOffset, std::size_t headersEnd, const InfoHeader& info)
+{
     // The pixel offset of the file header wins where it points past the headers
     // into the data; otherwise the rows follow the palette.
-    if (pixelOffset >= headersEnd && pixelOffset < source.GetFileSize())
-        source.Seek(pixelOffset);
+    if (pixelOffset >= headersEnd && pixelOffset < source->GetFileSize())
+        source->Seek(pixelOffset);
+    if (compression == kRle8 || compression == kRle4)
+        return;
+    // Uncompressed rows: the data must hold them all before anything is allocated
+    // (the last row may lack its padding).
+    const std::size_t fileRow = PLPaddedRowBytes(info.width, fileBpp);
+    const uint64_t needed = static_cast<uint64_t>(fileRow) * static_cast<uint64_t>(info.height - 1)
+        + PLRowBytes(info.width, fileBpp);
+    if (needed > source->GetRemaining())
+        PLDataSource::ThrowEndOfData();
+}
 
-    const uint16_t keptBpp = bpp <= 8 ? 8 : 32;
-    const std::size_t keptRow = PLPaddedRowBytes(width, keptBpp);
-    if (keptRow == 0 || !PLFitsBitmapLimit(keptRow, height))
+void PLBmpDecoder::Open(PLDataSource& source)
+{
+    State& s = *m_state;
+    s = State{};
+    s.source = &source;
+
+    const uint32_t pixelOffset = s.ReadFileHeader();
+    InfoHeader info = s.ReadInfoHeader();
+    const std::size_t headersEnd = source.GetPosition();
+    s.CheckLayout(info);
+    s.ReadPalette(info);
+
+    const uint16_t keptBpp = s.fileBpp <= 8 ? 8 : 32;
+    const std::size_t keptRow = PLPaddedRowBytes(info.width, keptBpp);
+    if (keptRow == 0 || !PLFitsBitmapLimit(keptRow, info.height))
         throw PLTextException(PL_ERR_NO_MEMORY, "Out of memory creating bitmap.");
-    if (s.compression != kRle8 && s.compression != kRle4) {
-        // Uncompressed rows: the data must hold them all before anything is allocated
-        // (the last row may lack its padding).
-        const std::size_t fileRow = PLPaddedRowBytes(width, bpp);
-        const uint64_t needed = static_cast<uint64_t>(fileRow) * static_cast<uint64_t>(height - 1)
-            + PLRowBytes(width, bpp);
-        if (needed > source.GetRemaining())
-            PLDataSource::ThrowEndOfData();
-    }
+    s.FindPixels(pixelOffset, headersEnd, info);
 
-    const PLPoint resolution{ResolutionFromPelsPerMeter(xPels), ResolutionFromPelsPerMeter(yPels)};
-    SetInfo(PLBmpInfo(width, height, keptBpp, resolution, bpp == 32, false));
+    const PLPoint resolution{ResolutionFromPelsPerMeter(info.xPels), ResolutionFromPelsPerMeter(info.yPels)};
+    SetInfo(PLBmpInfo(info.width, info.height, keptBpp, resolution, s.fileBpp == 32, false));
 }
 
 namespace {
