@@ -54,7 +54,7 @@ std::string CSettingsStore::ProfileNameOf(const std::string& programPath)
 {
     std::string name = programPath.substr(programPath.rfind('/') + 1);
     const std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
+    if (dot != std::string::npos)
         name.erase(dot);
     return name;
 }

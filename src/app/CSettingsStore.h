@@ -19,8 +19,11 @@ public:
     // it is taken from the running program file. An empty name, or one that is not
     // a plain file name, is ignored.
     static void SetProfileName(const std::string& profileName);
-    // The base name of `programPath` without its extension ("/usr/bin/zandoro-saver"
-    // gives "zandoro-saver", "ZandoroPV.scr" gives "ZandoroPV").
+    // The base name of `programPath` without its extension, split as the original
+    // platform splits a path: "/usr/bin/zandoro-saver" gives "zandoro-saver",
+    // "ZandoroPV.scr" gives "ZandoroPV", "a.b.c" gives "a.b", and a name that is
+    // all extension (".hidden") or a folder path gives "". The one rule for every
+    // caller; an empty result leaves the profile name as it was.
     static std::string ProfileNameOf(const std::string& programPath);
     static std::string GetProfileName();
     // The maker's key, the first level: "Velmora".

@@ -65,7 +65,7 @@ bool CZandoroPVApp::InitInstance()
     util::Random::Seed(static_cast<std::uint32_t>(std::time(nullptr)));
 
     // Copies of the program under other names keep their own settings.
-    const std::string profile = ProfileNameOf(util::GetLongModuleFilePath());
+    const std::string profile = CSettingsStore::ProfileNameOf(util::GetLongModuleFilePath());
     if (!profile.empty())
         CSettingsStore::SetProfileName(profile);
 
@@ -165,16 +165,6 @@ std::string CZandoroPVApp::ChosenFolderPath(const std::string& typed)
     if (typed.rfind("~/", 0) == 0)
         return home + typed.substr(1);
     return home + "/" + typed;
-}
-
-std::string CZandoroPVApp::ProfileNameOf(const std::string& programPath)
-{
-    const std::size_t slash = programPath.rfind('/');
-    std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
 }
 
 bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)

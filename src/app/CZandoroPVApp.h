@@ -51,8 +51,6 @@ public:
     // The image folder for the path the user gave the folder dialog: absolute paths
     // as given; "" the default folder; "~", "~/..." and relative paths below HOME.
     static std::string ChosenFolderPath(const std::string& typed);
-    // The program file's base name without its extension, or "" when it has none.
-    static std::string ProfileNameOf(const std::string& programPath);
 
     // The mode InitInstance chose (None before it ran).
     StartMode Mode() const { return m_mode; }

@@ -152,10 +152,21 @@ TEST_F(SettingsStoreTest, UnreadableFileYieldsDefaultsAndWritesFail)
 
 TEST_F(SettingsStoreTest, ProfileNameIsTheProgramFileBaseName)
 {
-    EXPECT_EQ(CSettingsStore::ProfileNameOf("/usr/bin/zandoro-saver"), "zandoro-saver");
-    EXPECT_EQ(CSettingsStore::ProfileNameOf("/opt/x/ZandoroPV.scr"), "ZandoroPV");
-    EXPECT_EQ(CSettingsStore::ProfileNameOf("/opt/x.d/saver"), "saver");
-    EXPECT_EQ(CSettingsStore::ProfileNameOf(".hidden"), ".hidden");
+    struct Case {
+        const char* path;
+        const char* profile;
+    };
+    const Case cases[] = {
+        {"/usr/bin/zandoro-saver", "zandoro-saver"},
+        {"/opt/saver/ZandoroPV.scr", "ZandoroPV"},
+        {"/opt/x.d/saver", "saver"},
+        {"/opt/saver/a.b.c", "a.b"},
+        {"zandoro", "zandoro"},
+        {"/opt/.hidden", ""}, // all extension, as the original platform splits it
+        {"/opt/saver/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSettingsStore::ProfileNameOf(c.path), c.profile) << c.path;
 
     for (const char* refused : {"", "../escape", ".", "..", "a/b"}) {
         CSettingsStore::SetProfileName(refused);

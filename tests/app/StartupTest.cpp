@@ -85,24 +85,6 @@ TEST(CommandLine, ChoosesTheModeByTheHostsRules)
     }
 }
 
-TEST(CommandLine, ProfileNameIsTheProgramsBaseName)
-{
-    struct Case {
-        const char* path;
-        const char* profile;
-    };
-    const Case cases[] = {
-        {"/usr/bin/zandoro-saver", "zandoro-saver"},
-        {"/opt/saver/ZandoroPV.scr", "ZandoroPV"},
-        {"/opt/saver/a.b.c", "a.b"},
-        {"zandoro", "zandoro"},
-        {"/opt/.hidden", ""},
-        {"/opt/saver/", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(app::CZandoroPVApp::ProfileNameOf(c.path), c.profile) << c.path;
-}
-
 TEST(CommandLine, ChosenFolderNeverDependsOnTheWorkingFolder)
 {
     const std::string home = std::getenv("HOME");
