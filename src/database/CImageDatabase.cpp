@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
@@ -23,6 +22,7 @@
 #include "database/PictureAge.h"
 #include "database/SizeSum.h"
 #include "util/Exception.h"
+#include "util/Folders.h"
 #include "util/Random.h"
 #include "util/XML2_Exception.h"
 #include "util/XML2_FileWriter.h"
@@ -60,12 +60,6 @@ std::unique_ptr<XML2_Element> CloneElement(const XML2_Element& source)
     for (int c = 0; c < source.getChildCount(); ++c)
         copy->addChild(CloneElement(*source.getChild(c)));
     return copy;
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 // The permissions a replaced catalogue keeps; a new one is readable by all, as a
@@ -119,7 +113,7 @@ bool CImageDatabase::Load(const std::string& path)
     m_path = path;
     m_folder = CImageFolder(CImageFolder::FolderOf(path));
 
-    if (!FileExists(path)) {
+    if (!util::PathIsTaken(path)) {
         m_root = std::make_unique<XML2_Element>(kRootName);
         g_recovering = false;
         return true;

@@ -1,13 +1,13 @@
 #include "saver/PictureOps.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/AppContext.h"
 #include "database/CImageFolder.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLFilterResizeBilinear.h"
+#include "util/Folders.h"
 
 namespace saver {
 
@@ -31,8 +31,7 @@ QImage ImageView(const PLAnyBmp& bmp)
 
 bool PictureFileExists(const std::string& path)
 {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), error);
+    return util::IsRegularFile(path);
 }
 
 void DeletePictureFile(const std::string& path)

@@ -24,7 +24,8 @@ void ResizeBilinear(const PLBmp& source, PLAnyBmp& destination, int width, int h
 // valid while `bmp` keeps its pixels. A null image for other depths.
 QImage ImageView(const PLAnyBmp& bmp);
 
-// True when a file system entry exists at `path` (no wildcards).
+// True when `path` leads to a regular file (util::IsRegularFile): a folder or a
+// FIFO of a picture's name is no picture to open.
 bool PictureFileExists(const std::string& path);
 // Deletes a picture that cannot be decoded, only when it is a file directly in
 // the image folder; anything else stays where it is.

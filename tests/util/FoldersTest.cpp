@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +42,36 @@ TEST(Folders, FileExistsWithWildcards)
     };
     for (const Case& c : cases)
         EXPECT_EQ(util::FileExists(c.path), c.exists) << c.path;
+}
+
+TEST(Folders, PathIsTakenAndIsRegularFile)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("file"), "x");
+    std::filesystem::create_directory(dir.file("sub"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("file"), dir.file("link"));
+    std::filesystem::create_symlink(dir.file("missing"), dir.file("dangling"));
+    struct Case {
+        std::string path;
+        bool taken;
+        bool regular;
+    };
+    const Case cases[] = {
+        {dir.file("file"), true, true},
+        {dir.file("link"), true, true},
+        {dir.file("sub"), true, false},
+        {dir.file("fifo"), true, false},
+        {"/dev/null", true, false},
+        {dir.file("missing"), false, false},
+        {dir.file("dangling"), false, false},
+        {dir.file("file/below"), false, false}, // a file where a folder should be
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(util::PathIsTaken(c.path), c.taken) << c.path;
+        EXPECT_EQ(util::IsRegularFile(c.path), c.regular) << c.path;
+    }
 }
 
 TEST(VersionInfo, ProgramBlockHoldsNameAndVersionWithCommas)

@@ -14,6 +14,7 @@
 #include "database/CImageDatabase.h"
 #include "util/Conversions.h"
 #include "util/Exception.h"
+#include "util/Folders.h"
 #include "util/XML2_Exception.h"
 #include "util/XML2_Reader.h"
 
@@ -78,8 +79,7 @@ public:
 int List(const std::string& folder)
 {
     const std::string path = folder + "/" + app::AppContext::kCatalogueFileName;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
+    if (!util::PathIsTaken(path))
         return 0; // no catalogue yet: an empty one
     std::unique_ptr<util::xml::XML2_Element> root;
     try {
