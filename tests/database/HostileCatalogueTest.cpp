@@ -8,6 +8,7 @@
 
 #include "DatabaseFixture.h"
 #include "database/CImageDatabase.h"
+#include "util/XML2_Reader.h"
 
 namespace {
 
@@ -140,6 +141,30 @@ TEST_F(HostileCatalogueTest, MissingAttributesNeitherCrashNorHideOtherEntries)
     catalogue.RemoveStrayFiles(); // d.jpg is named by no usable entry
     EXPECT_FALSE(Exists(Path("d.jpg")));
     EXPECT_TRUE(Exists(Path("c.jpg")));
+}
+
+TEST_F(HostileCatalogueTest, AnEntryOfManyAttributesKeepsThemAllThroughPruneAndSave)
+{
+    // The shape that once cost the square of the attribute count; the benchmark
+    // times a 4 MB one.
+    std::string entry = "<ENTRY f=\"8\" ft=\"1\" n=\"" + AddPicture("a.jpg") + "\"";
+    for (int i = 0; i < 20000; ++i)
+        entry += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    WriteFile(CataloguePath(), "<DATABASE>" + entry + "/></DATABASE>");
+
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    catalogue.Prune();
+    const auto root = util::xml::XML2_Reader().parseFile(CataloguePath());
+    ASSERT_EQ(root->getChildCount(), 1);
+    const util::xml::XML2_Element& saved = *root->getChild(0);
+    EXPECT_EQ(saved.getAttributeCount(), 20003);
+    EXPECT_EQ(saved.getAttribute("a12345"), "12345");
+    std::string previous;
+    for (const util::xml::XML2_Attribute& attribute : saved.attributes()) {
+        EXPECT_LT(previous, attribute.getName());
+        previous = attribute.getName();
+    }
 }
 
 TEST_F(HostileCatalogueTest, AbsurdNumbersAndForeignElementsAreHandled)

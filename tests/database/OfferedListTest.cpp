@@ -71,6 +71,20 @@ TEST(OfferedList, AgeLimitKeepsTheTenOldestOffered)
     LimitOfferedList(DatabaseLimit::Age(14), kNow, mixed.items);
     EXPECT_EQ(mixed.Left(), (std::vector<std::size_t>{0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 
+    // A long list, every other item too old: the young ones keep their order and
+    // the last ten stay whatever their age.
+    std::vector<long long> alternating;
+    for (int i = 0; i < 1000; ++i)
+        alternating.push_back(i % 2 == 0 ? 1 : 30);
+    OfferedList many(alternating);
+    LimitOfferedList(DatabaseLimit::Age(14), kNow, many.items);
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < 990; i += 2)
+        expected.push_back(i);
+    for (std::size_t i = 990; i < 1000; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(many.Left(), expected);
+
     OfferedList few(std::vector<long long>(10, 30));
     LimitOfferedList(DatabaseLimit::Age(14), kNow, few.items);
     EXPECT_EQ(few.Left(), Range(0, 10));
