@@ -42,6 +42,11 @@ TEST(XmlElement, AttributesStayInByteOrderOfTheirNames)
     }
     EXPECT_EQ(entry.getAttributeAt(7), nullptr);
     EXPECT_EQ(entry.getAttributeAt(-1), nullptr);
+    // The one-pass walk gives the same attributes in the same order.
+    int i = 0;
+    for (const XML2_Attribute& attribute : entry.attributes())
+        EXPECT_EQ(&attribute, entry.getAttributeAt(i++));
+    EXPECT_EQ(i, 7);
 }
 
 TEST(XmlElement, SetAttributeReplacesAndFormatsNumbers)
