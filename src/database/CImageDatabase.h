@@ -36,9 +36,9 @@ public:
     // Replaces the held document by the catalogue at `path`. No file: an empty
     // DATABASE. A file that cannot be read (no permission, or a folder, FIFO or
     // device of that name, which is never waited for): no document at all (and
-    // success), so nothing is written over it. A file that is not well-formed is set aside as
-    // "pic_info.xml.bad" next to it (or, failing that, deleted) and the catalogue
-    // starts empty, silently. A malformed file met while a load is already
+    // success), so nothing is written over it. A file that is not well-formed is
+    // set aside as "pic_info.xml.bad" next to it (or, failing that, deleted) and
+    // the catalogue starts empty, silently. A malformed file met while a load is already
     // recovering (the process-wide recovery mark is set) makes Load fail.
     bool Load(const std::string& path);
     // Sorts with SortByTime and writes the document to `path` through a temporary
