@@ -31,7 +31,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -
 cmake --build "$build" --target zandoro_image_bench zandoro-tool
 
 pictures=/usr/share/backgrounds/mate/nature
-tool=$build/src/app/tool/zandoro-tool
+tool=$build/src/tool/zandoro-tool
 work=${XDG_CACHE_HOME:-$HOME/.cache}/zandoro-bench
 mkdir -p "$work"
 

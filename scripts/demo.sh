@@ -35,7 +35,7 @@ if [ ! -d "$photos" ]; then
 fi
 cmake -S . -B "$build" -G Ninja > /dev/null
 cmake --build "$build" --target zandoro-saver
-saver=$root/$build/src/app/zandoro-saver
+saver=$root/$build/src/startup/zandoro-saver
 
 # 2. A fresh image folder: the photographs and their catalogue. The catalogue lists
 # every file (the saver deletes pictures its catalogue does not name) oldest first.

@@ -20,7 +20,7 @@ struct ToolRun {
 ToolRun Tool(const std::string& arguments)
 {
     const char* binary = std::getenv("ZANDORO_BINARY_DIR");
-    const std::string command = std::string(binary ? binary : ".") + "/src/app/tool/zandoro-tool " + arguments + " 2>&1";
+    const std::string command = std::string(binary ? binary : ".") + "/src/tool/zandoro-tool " + arguments + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

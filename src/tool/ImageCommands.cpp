@@ -1,4 +1,4 @@
-#include "app/tool/ImageCommands.h"
+#include "tool/ImageCommands.h"
 
 #include <algorithm>
 #include <charconv>

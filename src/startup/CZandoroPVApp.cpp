@@ -1,4 +1,4 @@
-#include "app/CZandoroPVApp.h"
+#include "startup/CZandoroPVApp.h"
 
 #include <sys/stat.h>
 

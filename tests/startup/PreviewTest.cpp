@@ -135,14 +135,14 @@ private:
 };
 
 // The program of this build: below ZANDORO_BINARY_DIR, or beside this test's own
-// folder (tests/app/ and src/app/ of the same build tree).
+// folder (tests/startup/ and src/startup/ of the same build tree).
 QString SaverProgram()
 {
     const char* binaryDir = std::getenv("ZANDORO_BINARY_DIR");
     if (binaryDir && binaryDir[0])
-        return QString::fromLocal8Bit(binaryDir) + QStringLiteral("/src/app/zandoro-saver");
+        return QString::fromLocal8Bit(binaryDir) + QStringLiteral("/src/startup/zandoro-saver");
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QFileInfo(self).dir().filePath(QStringLiteral("../../src/app/zandoro-saver"));
+    return QFileInfo(self).dir().filePath(QStringLiteral("../../src/startup/zandoro-saver"));
 }
 
 // A preview run: an empty image folder for the program's own profile (it keeps

@@ -15,7 +15,7 @@
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
-#include "app/CZandoroPVApp.h"
+#include "startup/CZandoroPVApp.h"
 #include "app/CommandLine.h"
 #include "config/CFolderDlg.h"
 #include "platform/MessageBox.h"
@@ -28,7 +28,7 @@ using app::StartMode;
 QApplication& App()
 {
     static int argc = 1;
-    static char name[] = "app_startup_test";
+    static char name[] = "startup_test";
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     return *application;
@@ -201,7 +201,7 @@ TEST_F(StartupTest, ExistingFolderNeedsNoDialogAndModesWithoutWindowEndAtOnce)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(app::AppContext::GetDatabaseFolderPath(), dir.path());
-    EXPECT_EQ(app::CSettingsStore::GetProfileName(), "app_startup_test");
+    EXPECT_EQ(app::CSettingsStore::GetProfileName(), "startup_test");
 }
 
 TEST_F(StartupTest, ConfigurationModeSaysItIsNotAvailableYet)

@@ -1,4 +1,4 @@
-#include "app/tool/CatalogueCommands.h"
+#include "tool/CatalogueCommands.h"
 
 #include <sys/stat.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tool/CatalogueCommands.h"
-#include "app/tool/ImageCommands.h"
+#include "tool/CatalogueCommands.h"
+#include "tool/ImageCommands.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QPixmap>
 
 #include "app/AppContext.h"
-#include "app/CZandoroPVApp.h"
+#include "startup/CZandoroPVApp.h"
 #include "platform/CAppServices.h"
 #include "util/ResourceTable.h"
 
