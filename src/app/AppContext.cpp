@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "util/Folders.h"
 
@@ -53,6 +54,27 @@ std::string AppContext::DefaultDatabaseFolderPath()
     while ((pos = path.find("//")) != std::string::npos)
         path.erase(pos, 1);
     return path;
+}
+
+std::string AppContext::ChosenFolderPath(const std::string& typed)
+{
+    // The saver deletes pictures in its folder that the catalogue does not name, so
+    // the folder must not depend on where the program happens to be started: an
+    // empty field (which would make it the root) becomes the default folder, and a
+    // relative path or "~" is taken from the home folder.
+    if (typed.empty())
+        return DefaultDatabaseFolderPath();
+    if (typed.front() == '/')
+        return typed;
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable && homeVariable[0] == '/' ? homeVariable : "";
+    if (home.empty())
+        return DefaultDatabaseFolderPath();
+    if (typed == "~")
+        return home;
+    if (typed.rfind("~/", 0) == 0)
+        return home + typed.substr(1);
+    return home + "/" + typed;
 }
 
 void AppContext::SetServices(IAppServices* services)

@@ -108,6 +108,10 @@ constexpr TextPair kDialogTexts[] = {
     {"Screensaver preview cannot be launched.", "Kann Bildschirmschonervorschau nicht starten.@"},
     {"Error while trying to set new wallpaper.", "Fehler beim setzen des neuen Wallpapers!@"},
     {"About %s...", "Info über %s...@"},
+    {"The folder \"%s\" already holds pictures.\n\nThe screensaver stores its images beside them and never deletes "
+     "an image it did not store itself. Do you want to use this folder?",
+     "Der Ordner \"%s\" enthält bereits Bilder.\n\nDer Bildschirmschoner speichert seine Bilder daneben und löscht "
+     "nie ein Bild, das er nicht selbst gespeichert hat. Wollen Sie diesen Ordner verwenden?@"},
     {"This Screensaver needs a folder where it can store images.\nThis folder does currently not exist. Do you want "
      "to create it automatic?",
      "Dieser Bildschirmschoner benötigt einen Ordner in dem Bilder gespeichert werden können.\nDer unten angegebene "

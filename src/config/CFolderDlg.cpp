@@ -11,12 +11,20 @@
 #include "app/CTranslator.h"
 #include "app/TextTables.h"
 #include "config/DialogUnits.h"
+#include "database/CImageFolder.h"
 #include "platform/CFolderBrowser.h"
+#include "platform/MessageBox.h"
 #include "platform/TranslateWindow.h"
 
 namespace config {
 
 namespace {
+
+// The saver never deletes pictures it did not store, and in such a folder it also
+// leaves its own leftovers alone: the user chooses knowingly.
+constexpr const char* kFolderHoldsPictures =
+    "The folder \"%s\" already holds pictures.\n\nThe screensaver stores its images beside them and never deletes "
+    "an image it did not store itself. Do you want to use this folder?";
 
 QString FromPath(const std::string& path)
 {
@@ -120,7 +128,22 @@ void CFolderDlg::OnBrowse()
 void CFolderDlg::OnCreate()
 {
     m_path = ToPath(m_edit->text());
+    if (!ConfirmFolderWithPictures())
+        return;
     accept();
+}
+
+bool CFolderDlg::ConfirmFolderWithPictures()
+{
+    const database::CImageFolder folder(app::AppContext::ChosenFolderPath(m_path));
+    if (folder.IsOwnFolder() || !folder.HoldsAnyPicture())
+        return true;
+    std::string text = app::CTranslator::Global().Translate(kFolderHoldsPictures);
+    const std::string::size_type slot = text.find("%s");
+    if (slot != std::string::npos)
+        text.replace(slot, 2, folder.GetPath());
+    return platform::ShowMessageBox(this, text, "", app::MessageIcon::Question, platform::MessageButtons::YesNo) ==
+           platform::MessageResult::Yes;
 }
 
 }

@@ -32,7 +32,8 @@ public:
     const std::string& GetPath() const { return m_path; }
 
     // IDOK after "&Create" (the path holds the edit field's text), IDCANCEL after
-    // "&Cancel" or the close box (the path keeps its value).
+    // "&Cancel" or the close box (the path keeps its value). "&Create" on a folder
+    // that already holds pictures asks first; "No" keeps the dialog open.
     int DoModal();
 
     // "&Browse...": the folder browser starting at the edit field's path; a chosen
@@ -44,6 +45,9 @@ protected:
 
 private:
     void OnCreate();
+    // True when the chosen folder holds no pictures of the user's, is the
+    // program's own, or the user confirms it after being told that it holds some.
+    bool ConfirmFolderWithPictures();
 
     std::string m_path;
     QLineEdit* m_edit;

@@ -367,7 +367,7 @@ void CImageDatabase::DropMissingFiles()
 
 void CImageDatabase::RemoveStrayFiles()
 {
-    if (!m_root)
+    if (!m_root || !m_folder.IsOwnFolder())
         return;
     // Compared by file name among the pictures the folder holds, so an entry that
     // spells the folder differently (through a link, with "./") still keeps its file.

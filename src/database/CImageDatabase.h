@@ -88,7 +88,8 @@ public:
     void DropMissingFiles();
     // Deletes every *.jpg file (any case) of the image folder that no entry names.
     // Does nothing without a document: a catalogue that could not be read says
-    // nothing about which pictures are ours.
+    // nothing about which pictures are ours; and nothing in a folder that is not
+    // the program's own (CImageFolder::IsOwnFolder), so the user's photographs stay.
     void RemoveStrayFiles();
     // Orders the entries by ft ascending (missing or unreadable counts as 0) in the
     // exact order of the catalogue's exchange sort (see ExchangeSort.h).

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -174,6 +175,41 @@ std::vector<std::string> CImageFolder::ListJpegFiles() const
     }
     closedir(listing);
     return files;
+}
+
+bool CImageFolder::IsOwnFolder() const
+{
+    const std::string realFolder = RealFolder();
+    if (realFolder.empty())
+        return false;
+    if (realFolder == RealPath(app::AppContext::DefaultDatabaseFolderPath()))
+        return true;
+    const FolderHandle folder(realFolder);
+    return folder.fd() >= 0 && IsRegularFileAt(folder.fd(), kOwnFolderMarkName);
+}
+
+bool CImageFolder::HoldsAnyPicture() const
+{
+    return !ListJpegFiles().empty();
+}
+
+bool CImageFolder::ClaimIfFreeOfPictures() const
+{
+    if (IsOwnFolder())
+        return true;
+    if (HoldsAnyPicture())
+        return false;
+    const FolderHandle folder(RealFolder());
+    if (folder.fd() < 0)
+        return false;
+    const int mark = openat(folder.fd(), kOwnFolderMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (mark < 0)
+        return errno == EEXIST && IsOwnFolder();
+    static constexpr char kText[] = "The Zandoro screen saver stores its pictures in this folder and deletes\n"
+                                    "pictures here that its catalogue does not name.\n";
+    const bool written = write(mark, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1);
+    close(mark);
+    return written;
 }
 
 }

@@ -35,6 +35,21 @@ public:
     // ".jpg" without regard to case, in no particular order. Links are not listed.
     std::vector<std::string> ListJpegFiles() const;
 
+    // The clean-up of unnamed pictures deletes files the program did not store, so
+    // it may only run in a folder that is the program's own: the default image
+    // folder, or a folder holding the own-folder mark, which is written only when
+    // the folder was created for the saver or held no pictures when it was chosen.
+    // A folder of the user's own photographs never gets the mark.
+    bool IsOwnFolder() const;
+    // True when ListJpegFiles finds at least one picture.
+    bool HoldsAnyPicture() const;
+    // Writes the own-folder mark when the folder exists and holds no picture. True
+    // when the folder is the program's own afterwards (IsOwnFolder).
+    bool ClaimIfFreeOfPictures() const;
+
+    // The mark's file name inside the folder.
+    static constexpr const char* kOwnFolderMarkName = ".zandoro-own-folder";
+
     // The part of `path` after its last "/" (all of it when there is none).
     static std::string FileNameOf(const std::string& path);
     // The part of `path` before its last "/"; "." when there is none, "/" for a

@@ -17,6 +17,7 @@
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CFolderDlg.h"
+#include "database/CImageFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/X11Window.h"
 #include "saver/CSaverWnd.h"
@@ -119,11 +120,14 @@ bool CZandoroPVApp::CheckImageFolder()
         Message(kFolderMessage, MessageIcon::Stop);
         return false;
     }
-    path = ChosenFolderPath(dialog.GetPath());
+    path = AppContext::ChosenFolderPath(dialog.GetPath());
     AppContext::SetDatabaseFolderPath(path);
     const SettingDef& folderSetting = Settings::DatabaseFolderPath;
     CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, path);
     CreateFolderLevels(path);
+    // A folder made for the saver, or one that was empty of pictures, becomes the
+    // program's own, where it may clear away its leftovers.
+    database::CImageFolder(path).ClaimIfFreeOfPictures();
     return true;
 }
 
@@ -144,27 +148,6 @@ void CZandoroPVApp::CreateFolderLevels(const std::string& path)
     // Index 0 is the root's slash (or the first letter of a relative path).
     for (std::size_t slash = working.find('/', 1); slash != std::string::npos; slash = working.find('/', slash + 1))
         mkdir(working.substr(0, slash).c_str(), 0777);
-}
-
-std::string CZandoroPVApp::ChosenFolderPath(const std::string& typed)
-{
-    // The saver deletes pictures in its folder that the catalogue does not name, so
-    // the folder must not depend on where the program happens to be started: an
-    // empty field (which would make it the root) becomes the default folder, and a
-    // relative path or "~" is taken from the home folder.
-    if (typed.empty())
-        return AppContext::DefaultDatabaseFolderPath();
-    if (typed.front() == '/')
-        return typed;
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable && homeVariable[0] == '/' ? homeVariable : "";
-    if (home.empty())
-        return AppContext::DefaultDatabaseFolderPath();
-    if (typed == "~")
-        return home;
-    if (typed.rfind("~/", 0) == 0)
-        return home + typed.substr(1);
-    return home + "/" + typed;
 }
 
 bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)

@@ -48,9 +48,6 @@ public:
     // Creates `path` level by level, the root aside; levels that exist or cannot
     // be made are passed over.
     static void CreateFolderLevels(const std::string& path);
-    // The image folder for the path the user gave the folder dialog: absolute paths
-    // as given; "" the default folder; "~", "~/..." and relative paths below HOME.
-    static std::string ChosenFolderPath(const std::string& typed);
 
     // The mode InitInstance chose (None before it ran).
     StartMode Mode() const { return m_mode; }

@@ -10,8 +10,8 @@
 #include <QPixmap>
 
 #include "app/AppContext.h"
-#include "startup/CZandoroPVApp.h"
 #include "platform/CAppServices.h"
+#include "startup/CZandoroPVApp.h"
 #include "util/ResourceTable.h"
 
 namespace {

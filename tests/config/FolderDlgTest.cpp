@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "config/CFolderDlg.h"
 #include "platform/CFolderBrowser.h"
+#include "platform/MessageBox.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -122,6 +124,46 @@ TEST_F(FolderDlgTest, CreateTakesTheTypedPathAndCancelKeepsTheOldOne)
     EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDOK);
     EXPECT_EQ(dialog.GetPath(), typed);
     EXPECT_FALSE(std::filesystem::exists(typed)); // the dialog creates nothing
+}
+
+// "&Create" on a folder that already holds pictures asks first; "No" keeps the
+// dialog open, an empty folder or a new one is taken without a question.
+TEST_F(FolderDlgTest, CreateAsksBeforeTakingAFolderThatHoldsPictures)
+{
+    std::filesystem::create_directories(dir.file("Photos"));
+    testsupport::WriteFile(dir.file("Photos/beach.jpg"), "a photograph");
+    std::vector<platform::MessageBoxRequest> asked;
+    platform::MessageResult answer = platform::MessageResult::No;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    CFolderDlg dialog;
+    WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
+        Child<QLineEdit>(open, CFolderDlg::kPathEdit)->setText(QString::fromStdString(dir.file("Photos")));
+        Child<QPushButton>(open, CFolderDlg::IDOK)->click();
+        EXPECT_TRUE(open->isVisible());
+        answer = platform::MessageResult::Yes;
+        Child<QPushButton>(open, CFolderDlg::IDOK)->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDOK);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].icon, app::MessageIcon::Question);
+    EXPECT_EQ(asked[0].text, "The folder \"" + dir.file("Photos") +
+                                 "\" already holds pictures.\n\nThe screensaver stores its images beside them and "
+                                 "never deletes an image it did not store itself. Do you want to use this folder?");
+
+    asked.clear();
+    std::filesystem::create_directories(dir.file("Empty"));
+    for (const char* typed : {"Empty", "New"}) {
+        WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
+            Child<QLineEdit>(open, CFolderDlg::kPathEdit)->setText(QString::fromStdString(dir.file(typed)));
+            Child<QPushButton>(open, CFolderDlg::IDOK)->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), CFolderDlg::IDOK);
+    }
+    EXPECT_TRUE(asked.empty());
+    platform::SetMessageBoxHook({});
 }
 
 TEST_F(FolderDlgTest, BrowseAppendsTheDefaultFolderName)

@@ -10,6 +10,7 @@
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
+#include "database/CImageFolder.h"
 
 namespace dbtest {
 
@@ -64,6 +65,8 @@ void DatabaseTest::SetUp()
     std::remove(app::CSettingsStore::GetSettingsFilePath().c_str());
     app::AppContext::SetDatabaseFolderPath(Folder());
     app::AppContext::SetServices(&m_services);
+    // Fresh and empty, so the program may call it its own and clean up in it.
+    ASSERT_TRUE(database::CImageFolder(Folder()).ClaimIfFreeOfPictures());
 }
 
 void DatabaseTest::TearDown()

@@ -37,8 +37,9 @@ public:
     std::vector<int> quitCodes;
 };
 
-// A fresh image folder that is also the program's image folder, fresh settings
-// and recorded message boxes. Pictures are real JPEG files.
+// A fresh image folder that is also the program's image folder and its own
+// folder (it holds the own-folder mark), fresh settings and recorded message
+// boxes. Pictures are real JPEG files.
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "DatabaseFixture.h"
+#include "app/AppContext.h"
 #include "database/CImageDatabase.h"
+#include "database/CImageFolder.h"
 #include "util/XML2_Element.h"
 #include "util/XML2_Exception.h"
 #include "util/Random.h"
@@ -29,8 +32,10 @@ class ImageDatabaseTest : public dbtest::DatabaseTest {};
 std::vector<std::string> FolderNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder))
-        names.push_back(item.path().filename().string());
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().filename() != database::CImageFolder::kOwnFolderMarkName)
+            names.push_back(item.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -260,6 +265,38 @@ TEST_F(ImageDatabaseTest, RemoveStrayFilesDeletesOnlyUnnamedJpegs)
     catalogue.RemoveStrayFiles();
     EXPECT_EQ(FolderNames(Folder()),
               (std::vector<std::string>{"a.jpg", "b.JPG", "pic_info.xml", "pic_info.xml.bad", "readme.txt"}));
+}
+
+// Pointed at a folder of the user's own photographs, the clean-up deletes none of
+// them; it works only in the program's own folders.
+TEST_F(ImageDatabaseTest, CleanUpRunsOnlyInTheProgramsOwnFolder)
+{
+    std::remove(Path(database::CImageFolder::kOwnFolderMarkName).c_str());
+    WriteCatalogue({Entry("a.jpg", 1)});
+    AddPicture("holiday.jpg");
+    const database::CImageFolder photos(Folder());
+    EXPECT_FALSE(photos.IsOwnFolder());
+    EXPECT_FALSE(photos.ClaimIfFreeOfPictures()); // it holds pictures: no mark
+    CImageDatabase catalogue;
+    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    catalogue.RemoveStrayFiles();
+    CImageDatabase::DeleteAll(); // only the catalogued picture goes
+    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{"holiday.jpg", "pic_info.xml"}));
+
+    // A mark that is a link does not count.
+    std::filesystem::create_symlink(CataloguePath(), Path(database::CImageFolder::kOwnFolderMarkName));
+    EXPECT_FALSE(photos.IsOwnFolder());
+
+    // The program's default folder keeps its clean-up without a mark.
+    const std::string own = app::AppContext::DefaultDatabaseFolderPath();
+    std::filesystem::create_directories(own);
+    WriteFile(own + "/leftover.jpg", dbtest::MakeJpeg());
+    CImageDatabase ownCatalogue;
+    ASSERT_TRUE(ownCatalogue.Load(own + "/pic_info.xml"));
+    ownCatalogue.RemoveStrayFiles();
+    EXPECT_FALSE(Exists(own + "/leftover.jpg"));
+    EXPECT_FALSE(Exists(own + "/" + database::CImageFolder::kOwnFolderMarkName));
+    std::filesystem::remove_all(own);
 }
 
 TEST_F(ImageDatabaseTest, AGarbledCatalogueCostsItsPicturesAtTheNextCleanUp)

@@ -15,10 +15,11 @@
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
-#include "startup/CZandoroPVApp.h"
 #include "app/CommandLine.h"
 #include "config/CFolderDlg.h"
+#include "database/CImageFolder.h"
 #include "platform/MessageBox.h"
+#include "startup/CZandoroPVApp.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(CommandLine, ChosenFolderNeverDependsOnTheWorkingFolder)
         {"~other/x", home + "/~other/x"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::CZandoroPVApp::ChosenFolderPath(c.typed), c.expected) << c.typed;
+        EXPECT_EQ(app::AppContext::ChosenFolderPath(c.typed), c.expected) << c.typed;
 }
 
 TEST(CommandLine, ScreenOfAtLeast800By600IsAccepted)
@@ -137,7 +138,8 @@ protected:
         App();
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
             messages.push_back(request);
-            return platform::MessageResult::Ok;
+            return request.buttons == platform::MessageButtons::YesNo ? platform::MessageResult::Yes
+                                                                       : platform::MessageResult::Ok;
         });
     }
     void TearDown() override
@@ -231,6 +233,29 @@ TEST_F(StartupTest, MissingFolderIsAskedForAndCreatedLevelByLevel)
     EXPECT_EQ(StoredFolder(), chosen);
     EXPECT_EQ(app::AppContext::GetDatabaseFolderPath(), chosen);
     EXPECT_TRUE(messages.empty());
+    // Made for the saver: its own folder, where it clears away its leftovers.
+    EXPECT_TRUE(database::CImageFolder(chosen).IsOwnFolder());
+}
+
+// A chosen folder of the user's photographs is used only after the user has been
+// told, and never becomes the program's own, so no photograph is ever deleted.
+TEST_F(StartupTest, ChosenFolderWithPicturesIsNamedAndNeverMadeTheProgramsOwn)
+{
+    StoreFolder(dir.file("gone"));
+    const std::string photos = dir.file("Photos");
+    std::filesystem::create_directories(photos);
+    testsupport::WriteFile(photos + "/holiday.JPG", "not even decoded");
+    AnswerFolderDialog([&](config::CFolderDlg* dialog) {
+        Type(dialog, photos);
+        Press(dialog, config::CFolderDlg::IDOK);
+    });
+    EXPECT_FALSE(Start({"/x"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_NE(messages[0].text.find("\"" + photos + "\" already holds pictures"), std::string::npos);
+    EXPECT_EQ(StoredFolder(), photos);
+    EXPECT_FALSE(database::CImageFolder(photos).IsOwnFolder());
+    EXPECT_FALSE(std::filesystem::exists(photos + "/" + database::CImageFolder::kOwnFolderMarkName));
 }
 
 TEST_F(StartupTest, CancelledDialogEndsWithTheFolderMessageAndKeepsTheStoredPath)
