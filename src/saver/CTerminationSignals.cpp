@@ -28,13 +28,20 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_signalFds[0], &byte, 1);
 }
 
+// SIGHUP comes when the terminal that started the saver closes: an end like the
+// others, not a reason to lose the index and the pruning.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 bool SetAction(void (*action)(int))
 {
     struct sigaction sa {};
     sa.sa_handler = action;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    return sigaction(SIGTERM, &sa, nullptr) == 0 && sigaction(SIGINT, &sa, nullptr) == 0;
+    bool installed = true;
+    for (const int signal : kEndSignals)
+        installed = sigaction(signal, &sa, nullptr) == 0 && installed;
+    return installed;
 }
 
 bool CreateNotifier()

@@ -198,12 +198,17 @@ TEST_F(SaverWndTest, UpdateTimersDriveTheActivityAndTheCatalogueReload)
     EXPECT_FALSE(w->Timers().IsActive(CSaverWnd::kTimerReloadCatalogue));
 }
 
+// SIGHUP arrives when the terminal that started the saver closes.
 TEST_F(SaverWndTest, TerminationSignalEndsTheSaverLikeACloseRequest)
 {
-    saverWnd = CSaverWnd::CreateSaverWindow();
-    ASSERT_FALSE(saverWnd.isNull());
-    std::raise(SIGTERM);
-    SpinUntil([&] { return saverWnd.isNull(); });
-    EXPECT_TRUE(saverWnd.isNull());
-    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        app::CSettingsStore::Write(settings::iIdexOfNextFile, 0);
+        saverWnd = CSaverWnd::CreateSaverWindow();
+        ASSERT_FALSE(saverWnd.isNull());
+        std::raise(signal);
+        SpinUntil([&] { return saverWnd.isNull(); });
+        EXPECT_TRUE(saverWnd.isNull());
+        EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
+    }
 }
