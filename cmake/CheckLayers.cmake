@@ -1,0 +1,55 @@
+# Checks that no source file includes a header of a higher layer.
+#   cmake -DSOURCE_DIR=<folder holding the subsystem folders> -P CheckLayers.cmake
+# Fails with one line per offending include. Each subsystem folder may include
+# itself and the folders listed for it; a folder missing from the table fails
+# too, so a new subsystem states its place in the layers when it arrives.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
+endif()
+
+# The core: plain C++ (QtCore only for the settings store), no windows.
+set(core util image app database online)
+set(allowed_util "")
+set(allowed_image util)
+set(allowed_app util)
+set(allowed_database util app)
+set(allowed_online util image app database)
+# The tool is a core program: it opens no window.
+set(allowed_tool ${core})
+# The user interface level, on top of the platform layer.
+set(allowed_platform ${core})
+set(allowed_saver ${core} platform)
+set(allowed_wallpaper ${core} platform)
+set(allowed_config ${core} platform saver)
+set(allowed_startup ${core} platform saver config wallpaper)
+
+file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+set(faults "")
+foreach(folder IN LISTS folders)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
+    continue()
+  endif()
+  if(NOT DEFINED allowed_${folder})
+    string(APPEND faults "  ${folder}/: a folder without a place in the layer table\n")
+    continue()
+  endif()
+  set(allowed ${folder} ${allowed_${folder}})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" target "${line}")
+      if(NOT target IN_LIST allowed)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+        string(STRIP "${line}" line)
+        string(APPEND faults "  ${shown}: ${line} (${folder} may include only: ${allowed})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Includes against the layering:\n${faults}")
+endif()
