@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, configures, builds and runs
-# every test. --sanitize builds and tests in build-sanitize with AddressSanitizer
-# and UndefinedBehaviorSanitizer. Extra arguments after the options go to ctest.
+# every test. Extra arguments after the option go to ctest.
+#   --sanitize  builds and tests in build-sanitize with AddressSanitizer and
+#               UndefinedBehaviorSanitizer;
+#   --tsan      builds in build-tsan with ThreadSanitizer and runs the tests of
+#               code that shares data between threads (CTest label "threads").
+#               Qt and the other system libraries are not instrumented, so the
+#               window tests, which would only report their inner workings, stay out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 cmake_args=()
-if [ "${1:-}" = "--sanitize" ]; then
-  shift
-  build=build-sanitize
-  cmake_args+=(-DZANDORO_SANITIZE=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-fi
+build_args=()
+ctest_args=()
+case "${1:-}" in
+  --sanitize)
+    shift
+    build=build-sanitize
+    cmake_args+=(-DZANDORO_SANITIZE=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --tsan)
+    shift
+    build=build-tsan
+    cmake_args+=(-DZANDORO_TSAN=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    # The programs that carry tests of the label.
+    build_args+=(--target image_row_pipeline_test)
+    ctest_args+=(-L threads)
+    ;;
+esac
 
 scripts/deps.sh
 cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
-cmake --build "$build"
+cmake --build "$build" "${build_args[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
-ctest --output-on-failure -j2 "$@"
+ctest --output-on-failure -j2 "${ctest_args[@]}" "$@"

@@ -18,6 +18,14 @@
 // scans. The two threads share no lock: each
 // side publishes its count of bands and sleeps on the other's (std::atomic wait),
 // so handing over a band never blocks either side.
+//
+// Threads: one producer thread (the one that constructs the pipeline) calls
+// Acquire, Push, Finish and the destructor; nothing else may be called from
+// another thread. The consumer runs on the pipeline's own worker thread, one band
+// at a time, and must not call the pipeline. What the consumer writes may be read
+// by the producer only after Finish (or the destructor) has joined the worker.
+// A band belongs to the producer until Push queues it and to the worker until it
+// is consumed; the counts published with release/acquire order hand it over.
 class PLRowPipeline {
 public:
     // Receives rows of the width given to the constructor, top first; the rows are
