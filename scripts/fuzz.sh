@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
-# Fuzzes one image decoder with libFuzzer for a while:
-#   scripts/fuzz.sh fuzz_bmp|fuzz_jpeg [SECONDS]   (default 60)
+# Fuzzes one reader of outside data with libFuzzer for a while:
+#   scripts/fuzz.sh fuzz_bmp|fuzz_jpeg|fuzz_xml [SECONDS]   (default 60)
 # Builds in build-fuzz with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
-# Starts from the seed corpus tests/image/corpus; new inputs collect in
-# build-fuzz/corpus-TARGET, findings (crash-*, leak-*, oom-*) in build-fuzz/.
+# Starts from the target's seed corpus (tests/image/corpus or tests/util/corpus);
+# new inputs collect in build-fuzz/corpus-TARGET, findings (crash-*, leak-*,
+# oom-*) in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-target=${1:?usage: scripts/fuzz.sh fuzz_bmp|fuzz_jpeg [SECONDS]}
+usage="usage: scripts/fuzz.sh fuzz_bmp|fuzz_jpeg|fuzz_xml [SECONDS]"
+target=${1:?$usage}
 seconds=${2:-60}
 case "$target" in
-  fuzz_bmp|fuzz_jpeg) ;;
-  *) echo "unknown target $target (fuzz_bmp or fuzz_jpeg)" >&2; exit 2 ;;
+  fuzz_bmp|fuzz_jpeg) folder=tests/image ;;
+  fuzz_xml) folder=tests/util ;;
+  *) echo "unknown target $target; $usage" >&2; exit 2 ;;
 esac
 
-scripts/deps.sh
-# The fuzzing compiler and its runtime are needed here only.
-if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+install() {
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+
+scripts/deps.sh
+# The fuzzing compiler and its runtime are needed here only. The runtime package
+# carries clang's major version, so it is found from the compiler installed.
+command -v clang++ >/dev/null || install clang
+fuzzer_runtime() {
+  echo "$(clang++ --print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a"
+}
+if [ ! -f "$(fuzzer_runtime)" ]; then
+  major=$(clang++ -dumpversion | cut -d. -f1)
+  install "libclang-rt-$major-dev"
+fi
+if [ ! -f "$(fuzzer_runtime)" ]; then
+  echo "clang's fuzzer runtime $(fuzzer_runtime) is missing" >&2
+  exit 1
 fi
 
 cmake -S . -B build-fuzz -G Ninja \
@@ -35,5 +52,5 @@ mkdir -p "$corpus"
 cd build-fuzz
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"tests/image/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  "corpus-$target" ../tests/image/corpus
+"$folder/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  "corpus-$target" "../$folder/corpus"
