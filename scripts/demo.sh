@@ -19,7 +19,12 @@ if [ "${1:-}" = "--xvfb" ]; then
 fi
 
 build=${ZANDORO_BUILD_DIR:-build}
-demo=$root/$build/demo
+# A relative build folder is taken from the source tree; an absolute one as given.
+case "$build" in
+  /*) ;;
+  *) build=$root/$build ;;
+esac
+demo=$build/demo
 pictures=$demo/pictures
 photos=/usr/share/backgrounds/mate/nature
 
@@ -35,10 +40,10 @@ if [ ! -d "$photos" ]; then
 fi
 cmake -S . -B "$build" -G Ninja > /dev/null
 cmake --build "$build" --target zandoro-saver
-saver=$root/$build/src/startup/zandoro-saver
+saver=$build/src/startup/zandoro-saver
 
 # 2. A fresh image folder: the photographs and their catalogue. The catalogue lists
-# every file (the saver deletes pictures its catalogue does not name) oldest first.
+# every file (the saver shows only the pictures its catalogue names) oldest first.
 rm -rf "$demo"
 mkdir -p "$pictures" "$demo/config/Velmora" "$demo/cache" "$demo/runtime"
 chmod 700 "$demo/runtime"
