@@ -109,9 +109,10 @@ TEST(Translator, EachGroupRegistersItsRows)
         void (*registerTexts)(CTranslator&);
         std::size_t keys;
     };
-    // The dialogs: 59 control labels and help texts and 9 messages.
+    // The dialogs: 59 control labels and help texts, 9 messages and the folder
+    // dialog's question about a folder that already holds pictures.
     const Case cases[] = {
-        {&app::RegisterDialogTexts, 68},
+        {&app::RegisterDialogTexts, 69},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
         {&app::RegisterUpdateTexts, 7},
@@ -123,7 +124,7 @@ TEST(Translator, EachGroupRegistersItsRows)
         c.registerTexts(translator);
         EXPECT_EQ(translator.size(), c.keys) << "registering again changes nothing";
     }
-    EXPECT_EQ(Filled().size(), 68u + 2 + 7 + 6) << "\"Loading image %d of %d\" is in two groups";
+    EXPECT_EQ(Filled().size(), 69u + 2 + 7 + 6) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)
