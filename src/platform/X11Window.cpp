@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -39,6 +41,19 @@ bool GetX11WindowSize(std::uint32_t id, int* width, int* height)
     *height = reply->height;
     std::free(reply);
     return true;
+}
+
+}
+
+namespace platform {
+
+void FlushWindowSystem()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
 }
 
 }

@@ -10,3 +10,12 @@ namespace platform {
 bool GetX11WindowSize(std::uint32_t id, int* width, int* height);
 
 }
+
+namespace platform {
+
+// Sends every request the program's own X connection has queued (unmapping
+// windows, giving back grabs) to the server now, so that the screen and the
+// input are free before a longer piece of work. Nothing happens off X11.
+void FlushWindowSystem();
+
+}

@@ -10,7 +10,7 @@
 namespace saver {
 
 CSaverMultiMonitorWnd::CSaverMultiMonitorWnd(CSaverWnd& owner, QScreen* screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_owner(owner)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

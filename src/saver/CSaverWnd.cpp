@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "database/CImageDatabase.h"
+#include "platform/X11Window.h"
 #include "saver/CSaverMultiMonitorWnd.h"
 #include "saver/CTerminationSignals.h"
 #include "saver/CZandoroPV.h"
@@ -32,8 +33,8 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     saver->showFullScreen();
     saver->raise();
     saver->activateWindow();
-    // Keys go to the saver whichever window the pointer is over.
-    saver->grabKeyboard();
+    // Keys and the pointer go to the saver whichever window has the focus.
+    saver->m_grab.Start();
     saver->CreateBlankWindows();
     QPointer<CSaverWnd> guard(saver);
     CTerminationSignals::Install([guard] {
@@ -72,7 +73,7 @@ void CSaverWnd::CreateBlankWindows()
         if (screen == primary)
             continue;
         auto blank = std::make_unique<CSaverMultiMonitorWnd>(*this, screen);
-        blank->show();
+        blank->showFullScreen();
         blank->raise();
         m_blankWindows.push_back(std::move(blank));
     }
@@ -100,10 +101,19 @@ void CSaverWnd::OnDestroy()
     if (m_saverDestroyed)
         return;
     m_saverDestroyed = true;
-    m_blankWindows.clear();
-    releaseKeyboard();
+    LeaveScreen();
     QCoreApplication::exit(0);
+    // Storing the index and pruning take a while with a large catalogue; the
+    // user has the screen and the input back by now.
     CSlideshowWnd::OnDestroy();
+}
+
+void CSaverWnd::LeaveScreen()
+{
+    m_grab.Release();
+    m_blankWindows.clear();
+    hide();
+    platform::FlushWindowSystem();
 }
 
 void CSaverWnd::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 
+#include "platform/CInputGrab.h"
 #include "saver/CSlideshowWnd.h"
 
 namespace saver {
@@ -18,8 +19,9 @@ class CSaverMultiMonitorWnd;
 // activation. Every trigger posts one close request; several triggers in a row
 // end the saver once.
 //
-// The window owns itself: a close request destroys it, which destroys the blank
-// windows, ends the application's event loop with code 0, stores the picture
+// The window owns itself: a close request destroys it. The destruction first
+// takes the saver off the screen (blank windows gone, window hidden, grabs given
+// back), then ends the application's event loop with code 0, stores the picture
 // index and prunes the catalogue. Hold it through a QPointer.
 class CSaverWnd : public CSlideshowWnd {
     Q_OBJECT
@@ -37,8 +39,9 @@ public:
     static constexpr int kReloadCatalogueMs = 60000;
 
     // Creates the saver window over the primary screen and a blank window over
-    // every other screen, shows them, starts the online start timer and returns
-    // the window; nullptr when there is no screen. Needs a QApplication.
+    // every other screen, shows them, takes the keyboard and pointer grabs (once
+    // the window is viewable), starts the online start timer and returns the
+    // window; nullptr when there is no screen. Needs a QApplication.
     static CSaverWnd* CreateSaverWindow();
 
     CSaverWnd();
@@ -62,6 +65,7 @@ public:
     CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
 
     QPoint StoredMousePosition() const { return m_lastMouse; }
+    const platform::CInputGrab& InputGrab() const { return m_grab; }
 
 protected:
     void OnDestroy() override;
@@ -74,6 +78,9 @@ protected:
 
 private:
     void OnClose();
+    // Blank windows gone, window hidden, grabs given back, and the window system
+    // told at once.
+    void LeaveScreen();
     void OnlineStart();
     void StartTicker();
     void StartPictureUpdateIfDue();
@@ -88,6 +95,7 @@ private:
     bool m_wasActive = false;
     bool m_saverDestroyed = false;
     std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
+    platform::CInputGrab m_grab{*this};
 };
 
 }
