@@ -80,7 +80,9 @@ void CSlideshowWnd::showEvent(QShowEvent* event)
 void CSlideshowWnd::OnCreate()
 {
     m_displayPeriod = ReadDisplayPeriod();
-    const QSize window = size().expandedTo(QSize(1, 1));
+    // Laid out and drawn at device pixels: on a scaled screen the slideshow keeps
+    // the screen's full sharpness.
+    const QSize window = DevicePixels(rect()).size().expandedTo(QSize(1, 1));
     m_layout = CScreenLayout();
     m_layout.ApplyScale(CScreenLayout::ScaleFor(window), window);
     m_savedPictureRect = m_layout.pictureRect;
@@ -115,17 +117,38 @@ void CSlideshowWnd::paintEvent(QPaintEvent* event)
         return;
     }
     // The layout is scaled once; a window grown later shows its background
-    // colour beyond the slideshow's pixels.
+    // colour beyond the slideshow's pixels. The screen image holds device
+    // pixels, so each of them lands on one pixel of the window.
+    const qreal ratio = devicePixelRatioF();
+    const QRect logicalScreen = LogicalRect(m_screen.rect());
     for (const QRect& r : event->region()) {
-        p.drawImage(r.topLeft(), m_screen, r);
-        for (const QRect& beyond : QRegion(r).subtracted(m_screen.rect()))
+        const QRect shown = r.intersected(logicalScreen);
+        if (!shown.isEmpty())
+            p.drawImage(QRectF(shown), m_screen,
+                        QRectF(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio));
+        for (const QRect& beyond : QRegion(r).subtracted(logicalScreen))
             p.fillRect(beyond, m_backgroundColour);
     }
 }
 
+QRect CSlideshowWnd::DevicePixels(const QRect& logical) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio)
+        .toAlignedRect();
+}
+
+QRect CSlideshowWnd::LogicalRect(const QRect& devicePixels) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QRectF(devicePixels.x() / ratio, devicePixels.y() / ratio, devicePixels.width() / ratio,
+                  devicePixels.height() / ratio)
+        .toAlignedRect();
+}
+
 void CSlideshowWnd::ScreenChanged(const QRect& rect)
 {
-    update(rect);
+    update(LogicalRect(rect));
 }
 
 void CSlideshowWnd::RepaintNow(const QRect& rect)
@@ -137,7 +160,7 @@ void CSlideshowWnd::RepaintNow(const QRect& rect)
         return;
     m_state->Painter().EraseBackground(m_screen, box);
     m_state->Paint(m_screen, box);
-    update(box);
+    update(LogicalRect(box));
 }
 
 // --- operations for the feed, the update and the configuration dialog ---

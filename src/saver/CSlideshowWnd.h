@@ -23,8 +23,10 @@ class CSlideshowPainter;
 // of the full-screen saver window, which adds the input rules and online drivers.
 //
 // The window is created (OnCreate) when it is first shown, or by Create(): the
-// layout is scaled once to the window's size then. Its pixels live in a screen
-// image that the painter draws into; paint events only copy from it. The most
+// layout is scaled once to the window's size in device pixels then. Its pixels
+// live in a screen image of that size that the painter draws into; paint events
+// only copy from it. Every rectangle of the layout, the screen image and the
+// painter is in device pixels. The most
 // recently constructed view is the process's current view. Window thread only.
 class CSlideshowWnd : public QWidget, public IPainterHost {
     Q_OBJECT
@@ -109,6 +111,9 @@ private:
     void NewsPanelStep();
     void WeatherPanelStep();
     void ActivityTimerStep();
+    // Window coordinates to device pixels and back, rounded outward.
+    QRect DevicePixels(const QRect& logical) const;
+    QRect LogicalRect(const QRect& devicePixels) const;
     // Re-arms a panel timer shortly while a fade still runs.
     bool DeferWhileFading(int timerId);
     int RandomPeriodMs();

@@ -134,7 +134,8 @@ bool CZandoroPVApp::CheckImageFolder()
 bool CZandoroPVApp::CheckScreenResolution()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && CheckScreenResolution(screen->geometry().size());
+    // Device pixels: a 1920 x 1080 screen at 200 % has 960 x 540 logical ones.
+    return screen && CheckScreenResolution(screen->geometry().size() * screen->devicePixelRatio());
 }
 
 bool CZandoroPVApp::CheckScreenResolution(QSize screen)

@@ -41,7 +41,7 @@ public:
     // True when the image folder exists or was created; false when the user
     // refused to name one (after the folder message).
     bool CheckImageFolder();
-    // True when the primary screen is at least 800 x 600 pixels.
+    // True when the primary screen is at least 800 x 600 device pixels.
     static bool CheckScreenResolution();
     static bool CheckScreenResolution(QSize screen);
 
