@@ -1,10 +1,15 @@
 #include "saver/CWndSpecialFX.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,9 +62,9 @@ int Mirrored(int direction)
     }
 }
 
-// Where a side or corner effect starts: rolling grows the window from a one-pixel
-// edge at the starting side; sliding moves the whole window in from beside its
-// place. The centre effect grows from the middle point.
+// Where a side or corner effect starts, for a window occupying `full`: rolling
+// shows a one-pixel edge at the starting side; sliding has the whole window
+// beside its place. The centre effect starts from the middle point.
 QRect CollapsedRect(const QRect& full, int effect, int direction, bool slide)
 {
     const int w = full.width();
@@ -88,42 +93,57 @@ QRect CollapsedRect(const QRect& full, int effect, int direction, bool slide)
     return rect;
 }
 
-// Notes a close event of the watched window, which ends an opening fade.
-class CloseWatcher final : public QObject {
-public:
-    explicit CloseWatcher(QWidget* window) : m_window(window) { window->installEventFilter(this); }
-    ~CloseWatcher() override
-    {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-    bool Seen() const { return m_seen; }
+QRect Interpolated(const QRect& from, const QRect& to, double t)
+{
+    auto mix = [t](int a, int b) { return a + static_cast<int>((b - a) * t + (b >= a ? 0.5 : -0.5)); };
+    return QRect(QPoint(mix(from.left(), to.left()), mix(from.top(), to.top())),
+                 QPoint(mix(from.right(), to.right()), mix(from.bottom(), to.bottom())));
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close)
-            m_seen = true;
-        return false;
+// Gives a window that is not on screen the size and place its own show would
+// give it, so an effect works on its real geometry: the layout's size (fixed and
+// minimum sizes included) unless the program sized the window, and for a dialog
+// the middle of its parent window (of its screen without one) unless the program
+// placed it, as a dialog places itself when shown.
+void PlaceForFirstShow(QWidget* window)
+{
+    if (window->isVisible())
+        return;
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    if (!qobject_cast<QDialog*>(window) || window->testAttribute(Qt::WA_Moved))
+        return;
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = parent ? parent->screen() : window->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint centre = parent && parent->isVisible() ? parent->geometry().center() : area.center();
+    QRect placed(QPoint(0, 0), window->size());
+    placed.moveCenter(centre);
+    // Kept on the screen, the top-left corner first.
+    if (!area.isEmpty()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
     }
-
-private:
-    QPointer<QWidget> m_window;
-    bool m_seen = false;
-};
+    window->setGeometry(placed);
+}
 
 // Waits the rest of `waitMs` since `started` in a nested loop, so timers and
-// painting go on; user input is held back unless `withInput`.
-void WaitRemaining(const QElapsedTimer& started, int waitMs, bool withInput)
+// painting go on; user input is held back.
+void WaitRemaining(const QElapsedTimer& started, int waitMs)
 {
     const qint64 remaining = waitMs - started.elapsed();
     if (remaining <= 0) {
-        QCoreApplication::processEvents(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(remaining), &loop, &QEventLoop::quit);
-    loop.exec(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Alpha step and wait per step of a fade over `steps` alpha values in
@@ -146,6 +166,30 @@ FadeTiming Timing(int steps, int durationMs)
 
 }
 
+// Notes a close event of the watched window, which ends an opening fade.
+class CWndSpecialFX::CloseWatcher final : public QObject {
+public:
+    explicit CloseWatcher(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    ~CloseWatcher() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close)
+            m_seen = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_seen = false;
+};
+
 CWndSpecialFX::CWndSpecialFX() : CWndSpecialFX(SystemEnvironment()) {}
 
 CWndSpecialFX::CWndSpecialFX(const Environment& environment)
@@ -156,6 +200,8 @@ CWndSpecialFX::CWndSpecialFX(const Environment& environment)
       m_canLayer(environment.versionClass >= 6 && environment.bitsPerPixel > 8),
       m_canShadow(environment.versionClass > 6)
 {
+    m_fadeTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_fadeTimer, &QTimer::timeout, [this] { OpeningFadeStep(); });
 }
 
 CWndSpecialFX::~CWndSpecialFX() = default;
@@ -182,6 +228,7 @@ int CWndSpecialFX::CloseWindow(QWidget* window, int effect, int direction, bool 
         return 0;
     m_window = window;
     m_shadowAdded = false;
+    StopOpeningFade();
     Force(force);
     m_lastResult = Close(window, effect, direction, slide, durationMs, firstAlpha, secondAlpha);
     Unforce();
@@ -228,13 +275,11 @@ int CWndSpecialFX::Open(QWidget* window, int effect, int direction, bool slide, 
             return Error(window, "CWndSpecialFX::OpenWindow( )\nEffect: OW_DIAGONAL\n\nNo proper start corner defined...");
         if (!canRoll)
             return ShowFallback(window);
-        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, direction, slide), slide, false,
-                               durationMs);
+        return AnimateGeometry(window, effect, direction, slide, false, durationMs);
     case OW_CENTER:
         if (!canRoll)
             return ShowFallback(window);
-        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, direction, false), false, false,
-                               durationMs);
+        return AnimateGeometry(window, OW_CENTER, direction, false, false, durationMs);
     case OW_BLEND:
         if (!(m_fadeAllowed && m_canBlend))
             return ShowFallback(window);
@@ -275,13 +320,11 @@ int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide,
             return Error(window, "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined...");
         if (!canRoll)
             return HideFallback(window);
-        return AnimateGeometry(window, CollapsedRect(window->geometry(), effect, Mirrored(direction), slide), slide,
-                               true, durationMs);
+        return AnimateGeometry(window, effect, Mirrored(direction), slide, true, durationMs);
     case CW_CENTER:
         if (!canRoll)
             return HideFallback(window);
-        return AnimateGeometry(window, CollapsedRect(window->geometry(), OW_CENTER, direction, false), false, true,
-                               durationMs);
+        return AnimateGeometry(window, OW_CENTER, direction, false, true, durationMs);
     case CW_FADE:
         if (m_fadeAllowed && m_canLayer)
             return ClosingFade(window, firstAlpha, secondAlpha, durationMs);
@@ -295,24 +338,43 @@ int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide,
     }
 }
 
-int CWndSpecialFX::AnimateGeometry(QWidget* window, QRect collapsed, bool slide, bool hide, int durationMs)
+// Rolling and the centre effect keep the window at its size and place and show a
+// growing (or shrinking) part of it through the window's mask; sliding moves the
+// window at its size. So fixed and minimum sizes never stand in the way.
+int CWndSpecialFX::AnimateGeometry(QWidget* window, int effect, int direction, bool slide, bool hide,
+                                   int durationMs)
 {
+    if (!hide)
+        PlaceForFirstShow(window);
     const QRect full = window->geometry();
-    QPropertyAnimation animation(window, "geometry");
+    const QRect whole(QPoint(0, 0), full.size());
+    const QRect collapsed = CollapsedRect(whole, effect, direction, slide);
+    auto apply = [window, slide, full, whole, collapsed, hide](double progress) {
+        const double shown = hide ? 1.0 - progress : progress;
+        const QRect part = Interpolated(collapsed, whole, shown);
+        if (slide)
+            window->setGeometry(part.translated(full.topLeft()));
+        else
+            window->setMask(QRegion(part));
+    };
+    QVariantAnimation animation;
     animation.setDuration(durationMs > 0 ? durationMs : 0);
-    animation.setStartValue(hide ? full : collapsed);
-    animation.setEndValue(hide ? collapsed : full);
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
     animation.setEasingCurve(slide ? QEasingCurve::OutCubic : QEasingCurve::Linear);
+    QObject::connect(&animation, &QVariantAnimation::valueChanged, window,
+                     [apply](const QVariant& value) { apply(value.toDouble()); });
     if (!hide) {
-        window->setGeometry(collapsed);
+        apply(0.0);
         window->show();
         window->activateWindow();
     }
     if (!RunToEnd(window, animation))
         return 1;
-    window->setGeometry(full);
     if (hide)
         window->hide();
+    window->clearMask();
+    window->setGeometry(full);
     return 1;
 }
 
@@ -337,36 +399,48 @@ int CWndSpecialFX::AnimateOpacity(QWidget* window, double from, double to, bool 
     return 1;
 }
 
-// Opacity steps from the first to the second alpha over the duration. The
-// window's own events are handled between steps, so a close request ends the
-// fade; a closing fade of this object cancels it.
+// Opacity steps from the first to the second alpha over the duration, one step
+// per tick of the fade timer: the call returns at once and no event is handled
+// inside it. A close request of the window, its destruction and any closing of
+// this object end the fade.
 int CWndSpecialFX::OpeningFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs)
 {
-    m_cancelFade = false;
-    QPointer<QWidget> guard(window);
+    StopOpeningFade();
     window->setWindowOpacity(0.0);
     window->showNormal();
     if (secondAlpha < firstAlpha)
         return 1;
 
     const FadeTiming timing = Timing(secondAlpha - firstAlpha, durationMs);
-    CloseWatcher watcher(window);
-    for (int alpha = firstAlpha; alpha <= secondAlpha; alpha += timing.step) {
-        QElapsedTimer started;
-        started.start();
-        if (m_cancelFade)
-            return 0;
-        window->setWindowOpacity(alpha / 255.0);
-        WaitRemaining(started, timing.waitMs, true);
-        if (!guard || watcher.Seen())
-            return 1;
-    }
+    window->setWindowOpacity(firstAlpha / 255.0);
+    m_fadeWindow = window;
+    m_fadeAlpha = firstAlpha;
+    m_fadeLastAlpha = secondAlpha;
+    m_fadeStep = timing.step;
+    m_fadeCloseWatcher = std::make_unique<CloseWatcher>(window);
+    m_fadeTimer.start(timing.waitMs);
     return 1;
+}
+
+void CWndSpecialFX::OpeningFadeStep()
+{
+    m_fadeAlpha += m_fadeStep;
+    if (!m_fadeWindow || m_fadeCloseWatcher->Seen() || m_fadeAlpha > m_fadeLastAlpha) {
+        StopOpeningFade();
+        return;
+    }
+    m_fadeWindow->setWindowOpacity(m_fadeAlpha / 255.0);
+}
+
+void CWndSpecialFX::StopOpeningFade()
+{
+    m_fadeTimer.stop();
+    m_fadeCloseWatcher.reset();
+    m_fadeWindow = nullptr;
 }
 
 int CWndSpecialFX::ClosingFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs)
 {
-    m_cancelFade = true;
     QPointer<QWidget> guard(window);
     if (firstAlpha >= secondAlpha) {
         const FadeTiming timing = Timing(firstAlpha - secondAlpha, durationMs);
@@ -374,7 +448,7 @@ int CWndSpecialFX::ClosingFade(QWidget* window, int firstAlpha, int secondAlpha,
             QElapsedTimer started;
             started.start();
             window->setWindowOpacity(alpha / 255.0);
-            WaitRemaining(started, timing.waitMs, false);
+            WaitRemaining(started, timing.waitMs);
             if (!guard)
                 return 1;
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 class QVariantAnimation;
 class QWidget;
@@ -10,9 +13,12 @@ namespace saver {
 
 // Shows and hides a top-level window with an animation: rolling or sliding in
 // from a side or a corner, growing from the centre, blending, or fading through
-// the window's opacity. Animations run on Qt property animations of the window's
-// geometry and opacity; each call returns when its animation has ended (the
-// window's own input is held back meanwhile). An effect the user's settings or
+// the window's opacity. A window not yet on screen first gets the size and place
+// its own show would give it (a dialog: centred on its parent). Rolling and the
+// centre effect reveal the window through its mask at its real size, sliding
+// moves it, blending animates its opacity; each of these calls returns when its
+// animation has ended (user input is held back meanwhile). The opening fade runs
+// from a timer of this object and its call returns at once. An effect the user's settings or
 // the system do not allow falls back to plainly showing or hiding the window and
 // returns 0. Out-of-range directions and effects show an error box and return 0.
 // Window thread only.
@@ -76,7 +82,7 @@ public:
     // here: asking for it succeeds and changes nothing.
     int OpenWindow(QWidget* window, int effect, int direction, bool dropShadow, bool force, bool slide,
                    int durationMs, int firstAlpha, int secondAlpha);
-    // Closes (hides) `window` with `effect`; as OpenWindow. A closing fade stops an
+    // Closes (hides) `window` with `effect`; as OpenWindow. Any closing stops an
     // opening fade that is still running.
     int CloseWindow(QWidget* window, int effect, int direction, bool force, bool slide, int durationMs,
                     int firstAlpha, int secondAlpha);
@@ -87,15 +93,21 @@ public:
     bool CanBlend() const { return m_canBlend; }
     bool CanLayer() const { return m_canLayer; }
     bool CanShadow() const { return m_canShadow; }
+    // True while an opening fade is still stepping.
+    bool OpeningFadeRunning() const { return m_fadeTimer.isActive(); }
 
 private:
+    class CloseWatcher;
+
     bool Force(bool force);
     void Unforce();
     int Open(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha, int secondAlpha);
     int Close(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha, int secondAlpha);
-    int AnimateGeometry(QWidget* window, QRect collapsed, bool slide, bool hide, int durationMs);
+    int AnimateGeometry(QWidget* window, int effect, int direction, bool slide, bool hide, int durationMs);
     int AnimateOpacity(QWidget* window, double from, double to, bool hide, int durationMs);
     int OpeningFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs);
+    void OpeningFadeStep();
+    void StopOpeningFade();
     int ClosingFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs);
     bool RunToEnd(QWidget* window, QVariantAnimation& animation);
     int ShowFallback(QWidget* window);
@@ -111,9 +123,16 @@ private:
     bool m_canLayer = false;
     bool m_canShadow = false;
     bool m_shadowAdded = false;
-    bool m_cancelFade = false;
     int m_lastResult = 0;
     QPointer<QWidget> m_window;
+
+    // The running opening fade.
+    QTimer m_fadeTimer;
+    QPointer<QWidget> m_fadeWindow;
+    std::unique_ptr<CloseWatcher> m_fadeCloseWatcher;
+    int m_fadeAlpha = 0;
+    int m_fadeLastAlpha = 0;
+    int m_fadeStep = 1;
 };
 
 }
