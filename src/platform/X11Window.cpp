@@ -52,7 +52,9 @@ void FlushWindowSystem()
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application)
         return;
-    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+    // Other platforms may answer for X11 without a connection of their own.
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
         xcb_flush(x11->connection());
 }
 
