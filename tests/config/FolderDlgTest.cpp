@@ -17,19 +17,11 @@
 #include "platform/CFolderBrowser.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using config::CFolderDlg;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "config_folder_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // Runs `act` on the modal window of type T once it is open.
 template <typename T>
@@ -57,7 +49,7 @@ class FolderDlgTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         setenv("LANGUAGE", "en", 1);
     }
     void TearDown() override { setenv("LANGUAGE", "en", 1); }

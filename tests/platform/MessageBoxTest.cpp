@@ -10,21 +10,13 @@
 #include "app/AppContext.h"
 #include "platform/CAppServices.h"
 #include "platform/MessageBox.h"
+#include "support/TestApplication.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "platform_messages_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
 class MessageBoxTest : public testing::Test {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { testsupport::Application(); }
     void TearDown() override { platform::SetMessageBoxHook({}); }
 };
 
@@ -102,7 +94,7 @@ TEST_F(MessageBoxTest, ServicesShowThroughTheHookAndQuitOnceWithTheFirstCode)
         app::AppContext::RequestQuit(5);
         afterRequest = true;
     });
-    EXPECT_EQ(App().exec(), -1);
+    EXPECT_EQ(testsupport::Application().exec(), -1);
     EXPECT_TRUE(afterRequest);
     app::AppContext::SetServices(nullptr);
 }

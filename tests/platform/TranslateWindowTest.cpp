@@ -16,20 +16,12 @@
 #include "app/CTranslator.h"
 #include "app/TextTables.h"
 #include "platform/TranslateWindow.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 constexpr int kGerman = 1;
 constexpr int kEnglish = 2;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "platform_translate_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 QString Latin1(const char* text)
 {
@@ -40,7 +32,7 @@ class TranslateWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         app::RegisterDialogTexts(m_translator);
     }
 

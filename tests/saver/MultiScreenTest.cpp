@@ -14,7 +14,7 @@
 #include "saver/CSaverWnd.h"
 #include "support/TempDir.h"
 #include "SaverFixtures.h"
-#include "SaverTestApp.h"
+#include "support/TestApplication.h"
 
 using saver::CSaverWnd;
 
@@ -32,15 +32,7 @@ void UseThreeScreens()
         {"name": "right", "x": 1824, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "dpr": 1}
     ]})");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(file));
-    testsupport::EnsureApplication();
-}
-
-void Spin()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::Application();
 }
 
 void SendMove(QWidget* w, QPoint pos)
@@ -89,6 +81,11 @@ TEST_F(MultiScreenTest, BlankWindowsCoverEveryOtherScreen)
         EXPECT_TRUE(blank.isVisible());
         EXPECT_EQ(blank.cursor().shape(), Qt::BlankCursor);
         EXPECT_TRUE(blank.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // A normal window full screen on its own monitor, not a tool window a
+        // window manager may keep below its panels.
+        EXPECT_EQ(blank.windowType(), Qt::Window);
+        EXPECT_TRUE(blank.windowState().testFlag(Qt::WindowFullScreen));
+        EXPECT_EQ(blank.screen(), QGuiApplication::screens().at(static_cast<int>(i) + 1));
         // Blank windows are black.
         const QImage shot = blank.grab().toImage();
         EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFF, 0u);
@@ -106,7 +103,7 @@ TEST_F(MultiScreenTest, InputOnABlankWindowEndsTheSaver)
     EXPECT_FALSE(w.ClosePosted());
     SendMove(w.BlankWindow(1), {100, 101});
     EXPECT_TRUE(w.ClosePosted());
-    Spin();
+    testsupport::SpinFor(30);
     EXPECT_TRUE(saverWnd.isNull());
 }
 
@@ -118,6 +115,6 @@ TEST_F(MultiScreenTest, AClickOnABlankWindowEndsTheSaver)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), blank->mapToGlobal(QPointF(3, 3)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(blank, &press);
-    Spin();
+    testsupport::SpinFor(30);
     EXPECT_TRUE(saverWnd.isNull());
 }

@@ -18,7 +18,7 @@
 #include "support/TempDir.h"
 #include "util/Random.h"
 #include "SaverFixtures.h"
-#include "SaverTestApp.h"
+#include "support/TestApplication.h"
 
 using saver::CSlideshowPainter;
 using State = saver::CSlideshowPainter::PanelState;
@@ -30,7 +30,7 @@ class PainterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         testsupport::ResetDisplaySettings();
         app::AppContext::SetDatabaseFolderPath(folder.path());
     }

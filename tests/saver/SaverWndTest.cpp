@@ -22,29 +22,12 @@
 #include "saver/CZandoroPV.h"
 #include "support/TempDir.h"
 #include "SaverFixtures.h"
-#include "SaverTestApp.h"
+#include "support/TestApplication.h"
 
 using saver::CSaverWnd;
 namespace settings = app::Settings;
 
 namespace {
-
-void Spin(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-template <typename Pred>
-void SpinUntil(Pred done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void SendMove(QWidget* w, QPoint pos)
 {
@@ -70,7 +53,7 @@ class SaverWndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         testsupport::ResetDisplaySettings();
         app::AppContext::SetDatabaseFolderPath(folder.path());
         paths = testsupport::WritePictureFolder(folder.path(), 3);
@@ -128,7 +111,7 @@ TEST_F(SaverWndTest, ExitRules)
         CSaverWnd* w = MakeSaver();
         c.input(w);
         EXPECT_EQ(w->ClosePosted(), c.ends);
-        Spin(20);
+        testsupport::SpinFor(20);
         EXPECT_EQ(saverWnd.isNull(), c.ends);
         delete saverWnd.data();
     }
@@ -148,7 +131,7 @@ TEST_F(SaverWndTest, ManyTriggersCloseOnceThenTheIndexIsStoredAndTheCataloguePru
     SendKey(w, Qt::Key_A);
     w->close();
     EXPECT_TRUE(w->ClosePosted());
-    Spin(20);
+    testsupport::SpinFor(20);
     EXPECT_TRUE(saverWnd.isNull());
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
 
@@ -158,6 +141,48 @@ TEST_F(SaverWndTest, ManyTriggersCloseOnceThenTheIndexIsStoredAndTheCataloguePru
     EXPECT_NE(catalogue.find("pic4.jpg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("pic0.jpg")));
     EXPECT_TRUE(services.messages.empty());
+}
+
+// What the user sees ends first: when the saver window hides, the index is not
+// stored and the catalogue not pruned yet, and no grab is held any more.
+TEST_F(SaverWndTest, TheSaverLeavesTheScreenBeforeStoringTheIndexAndPruning)
+{
+    struct AtHide : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && seen) {
+                seen();
+                seen = nullptr;
+            }
+            return false;
+        }
+    } atHide;
+    app::CSettingsStore::Write(settings::iIdexOfNextFile, 7);
+    CSaverWnd* w = MakeSaver();
+    app::CSettingsStore::Write(settings::iDownloadImagesMax, 1);
+    bool hidden = false;
+    int storedIndex = -1;
+    bool oldestPictureThere = false;
+    bool grabHeld = true;
+    atHide.seen = [&] {
+        hidden = true;
+        storedIndex = app::CSettingsStore::ReadInt(settings::iIdexOfNextFile);
+        oldestPictureThere = std::filesystem::exists(paths[0]);
+        grabHeld = QWidget::keyboardGrabber() != nullptr || QWidget::mouseGrabber() != nullptr;
+    };
+    w->installEventFilter(&atHide);
+
+    w->PostClose();
+    testsupport::SpinUntil([&] { return saverWnd.isNull(); });
+    ASSERT_TRUE(saverWnd.isNull());
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(storedIndex, 7);
+    EXPECT_TRUE(oldestPictureThere);
+    EXPECT_FALSE(grabHeld);
+    // Then both happened.
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
+    EXPECT_FALSE(std::filesystem::exists(paths[0]));
 }
 
 TEST_F(SaverWndTest, SaverCoversThePrimaryScreenAndStartsTheOnlineTimer)
@@ -207,7 +232,7 @@ TEST_F(SaverWndTest, TerminationSignalEndsTheSaverLikeACloseRequest)
         saverWnd = CSaverWnd::CreateSaverWindow();
         ASSERT_FALSE(saverWnd.isNull());
         std::raise(signal);
-        SpinUntil([&] { return saverWnd.isNull(); });
+        testsupport::SpinUntil([&] { return saverWnd.isNull(); });
         EXPECT_TRUE(saverWnd.isNull());
         EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
     }

@@ -16,7 +16,7 @@
 #include "saver/CZandoroPV.h"
 #include "support/TempDir.h"
 #include "SaverFixtures.h"
-#include "SaverTestApp.h"
+#include "support/TestApplication.h"
 
 using saver::CSlideshowPainter;
 using saver::CSlideshowWnd;
@@ -28,7 +28,7 @@ class SlideshowWndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         testsupport::ResetDisplaySettings();
         app::AppContext::SetDatabaseFolderPath(folder.path());
     }
@@ -57,10 +57,7 @@ protected:
     // Runs the event loop until the painter's fade has ended.
     void FinishFade()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (view->Painter()->IsFading() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::SpinUntil([this] { return !view->Painter()->IsFading(); });
     }
 
     testsupport::TempDir folder;

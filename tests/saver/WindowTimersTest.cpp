@@ -6,26 +6,16 @@
 #include <QElapsedTimer>
 
 #include "platform/CWindowTimers.h"
-#include "SaverTestApp.h"
+#include "support/TestApplication.h"
 
 namespace {
 
-// Runs the event loop until `done` holds or a generous limit passes; the limit
-// only keeps a broken timer from hanging the test.
-template <typename Pred>
-void SpinUntil(Pred done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 }
 
 TEST(WindowTimers, RepeatUntilStoppedAndRestartWithANewPeriod)
 {
-    testsupport::EnsureApplication();
+    testsupport::Application();
     std::vector<int> fired;
     platform::CWindowTimers timers([&](int id) { fired.push_back(id); });
     EXPECT_FALSE(timers.IsActive(7));
@@ -34,7 +24,7 @@ TEST(WindowTimers, RepeatUntilStoppedAndRestartWithANewPeriod)
     timers.Start(7, 1);
     timers.Start(7, 2); // restarts the same id
     EXPECT_EQ(timers.Period(7), 2);
-    SpinUntil([&] { return fired.size() >= 3; });
+    testsupport::SpinUntil([&] { return fired.size() >= 3; });
     EXPECT_GE(fired.size(), 3u);
     EXPECT_TRUE(timers.IsActive(7));
     timers.Stop(7);
@@ -44,7 +34,7 @@ TEST(WindowTimers, RepeatUntilStoppedAndRestartWithANewPeriod)
 
 TEST(WindowTimers, AHandlerMayStopItsOwnTimerAndStartOthers)
 {
-    testsupport::EnsureApplication();
+    testsupport::Application();
     std::vector<int> fired;
     platform::CWindowTimers* self = nullptr;
     platform::CWindowTimers timers([&](int id) {
@@ -55,7 +45,7 @@ TEST(WindowTimers, AHandlerMayStopItsOwnTimerAndStartOthers)
     });
     self = &timers;
     timers.Start(7, 1);
-    SpinUntil([&] { return fired.size() >= 2; });
+    testsupport::SpinUntil([&] { return fired.size() >= 2; });
     ASSERT_EQ(fired, (std::vector<int>{7, 8}));
     EXPECT_FALSE(timers.IsActive(7));
     EXPECT_FALSE(timers.IsActive(8));

@@ -2,27 +2,25 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "platform/MessageBox.h"
 #include "saver/CWndSpecialFX.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using saver::CWndSpecialFX;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "saver_effects_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 CWndSpecialFX::Environment Env(bool animation, bool fade, int versionClass, int bits = 32)
 {
@@ -34,22 +32,33 @@ CWndSpecialFX::Environment Env(bool animation, bool fade, int versionClass, int 
     return environment;
 }
 
-// Records the geometry of each move and resize of a window.
-class GeometryRecorder : public QObject {
+// Samples, every millisecond while it lives, the part of a window that is on
+// screen (its mask moved to its place, the whole window without a mask) and
+// the window's size.
+class VisibleRecorder {
 public:
-    explicit GeometryRecorder(QWidget* window) : m_window(window) { window->installEventFilter(this); }
-    std::vector<QRect> rects;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    explicit VisibleRecorder(QWidget* window) : m_window(window)
     {
-        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-            rects.push_back(m_window->geometry());
-        return false;
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Sample(); });
+        m_timer.start();
     }
+    std::vector<QRect> visible;
+    std::vector<QSize> sizes;
 
 private:
+    void Sample()
+    {
+        if (!m_window->isVisible())
+            return;
+        const QRect whole(QPoint(0, 0), m_window->size());
+        const QRect part = m_window->mask().isEmpty() ? whole : m_window->mask().boundingRect();
+        visible.push_back(part.translated(m_window->geometry().topLeft()));
+        sizes.push_back(m_window->size());
+    }
+
     QWidget* m_window;
+    QTimer m_timer;
 };
 
 class WndSpecialFXTest : public testing::Test {
@@ -64,7 +73,7 @@ protected:
     }
     void TearDown() override { platform::SetMessageBoxHook({}); }
 
-    QApplication& app = App();
+    QApplication& app = testsupport::Application();
     std::vector<platform::MessageBoxRequest> messages;
     QWidget window;
 };
@@ -188,9 +197,9 @@ TEST_F(WndSpecialFXTest, BadDirectionsAndEffectsShowTheErrorTextAndLeaveTheWindo
     }
 }
 
-// Rolling grows the window from its starting edge; sliding moves it in from
+// Rolling shows the window from its starting edge; sliding moves it in from
 // beside its place; both end at the window's own geometry.
-TEST_F(WndSpecialFXTest, SideAndCornerEffectsAnimateTheGeometry)
+TEST_F(WndSpecialFXTest, SideAndCornerEffectsRevealTheWindow)
 {
     struct Case {
         int effect;
@@ -216,20 +225,70 @@ TEST_F(WndSpecialFXTest, SideAndCornerEffectsAnimateTheGeometry)
         SCOPED_TRACE(testing::Message() << "effect " << c.effect << " direction " << c.direction);
         window.hide();
         const QRect full = window.geometry();
-        GeometryRecorder recorder(&window);
+        VisibleRecorder recorder(&window);
         CWndSpecialFX fx(Env(true, true, 7));
-        EXPECT_EQ(fx.OpenWindow(&window, c.effect, c.direction, false, false, c.slide, 60, 10, 245), 1);
+        EXPECT_EQ(fx.OpenWindow(&window, c.effect, c.direction, false, false, c.slide, 100, 10, 245), 1);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.geometry(), full);
-        ASSERT_FALSE(recorder.rects.empty());
-        EXPECT_TRUE(c.firstFrameOk(recorder.rects.front(), full)) << "first frame " << recorder.rects.front().x()
-            << "," << recorder.rects.front().y() << " " << recorder.rects.front().width() << "x"
-            << recorder.rects.front().height();
+        EXPECT_TRUE(window.mask().isEmpty());
+        ASSERT_FALSE(recorder.visible.empty());
+        const QRect first = recorder.visible.front();
+        EXPECT_TRUE(c.firstFrameOk(first, full))
+            << "first frame " << first.x() << "," << first.y() << " " << first.width() << "x" << first.height();
 
         // Closing runs the same motion out and leaves the geometry for the next opening.
         EXPECT_EQ(fx.CloseWindow(&window, c.effect, c.direction, false, c.slide, 60, 245, 10), 1);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.geometry(), full);
+        EXPECT_TRUE(window.mask().isEmpty());
+    }
+}
+
+// A dialog of the configuration UI opens with its layout's size where a dialog
+// shows itself, centred on its parent, and keeps its fixed or minimum size all
+// through the effect.
+TEST_F(WndSpecialFXTest, RealDialogsOpenCentredOnTheirParentAtTheirOwnSize)
+{
+    struct Case {
+        const char* name;
+        int effect;
+        int direction;
+        bool fixedByLayout; // else a fixed size set by the program
+    };
+    const Case cases[] = {
+        {"centre, fixed size", CWndSpecialFX::OW_CENTER, 0, false},
+        {"diagonal, layout's fixed size", CWndSpecialFX::OW_DIAGONAL, CWndSpecialFX::FROM_TOP_LEFT, true},
+        {"horizontal, layout's fixed size", CWndSpecialFX::OW_HORIZONTAL, CWndSpecialFX::RIGHT_TO_LEFT, true},
+    };
+    QWidget parent;
+    parent.setGeometry(100, 80, 560, 420);
+    parent.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog(&parent);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Where the saver keeps its pictures:")));
+        layout->addWidget(new QLineEdit());
+        layout->addWidget(new QPushButton(QStringLiteral("OK")));
+        if (c.fixedByLayout)
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            dialog.setFixedSize(300, 200);
+
+        VisibleRecorder recorder(&dialog);
+        CWndSpecialFX fx(Env(true, true, 7));
+        EXPECT_EQ(fx.OpenWindow(&dialog, c.effect, c.direction, false, false, false, 100, 10, 245), 1);
+
+        const QSize own = c.fixedByLayout ? layout->totalSizeHint() : QSize(300, 200);
+        EXPECT_EQ(dialog.size(), own);
+        EXPECT_LE((dialog.geometry().center() - parent.geometry().center()).manhattanLength(), 2);
+        EXPECT_TRUE(dialog.mask().isEmpty());
+        ASSERT_FALSE(recorder.sizes.empty());
+        for (const QSize& size : recorder.sizes)
+            EXPECT_EQ(size, own);
+        // The effect showed a part first, then the whole dialog in its place.
+        EXPECT_LT(recorder.visible.front().width(), own.width() / 2);
+        EXPECT_TRUE(dialog.geometry().contains(recorder.visible.front()));
     }
 }
 
@@ -254,14 +313,18 @@ TEST_F(WndSpecialFXTest, AlphaAndFadesSetTheOpacity)
     EXPECT_NEAR(window.windowOpacity(), 128 / 255.0, 0.01);
     window.hide();
 
+    auto fadeEnded = [&] { return !fx.OpeningFadeRunning(); };
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 10, 245), 1);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(testsupport::SpinUntil(fadeEnded));
     EXPECT_NEAR(window.windowOpacity(), 245 / 255.0, 0.01);
 
     // Equal alphas (no steps) and a zero duration must neither divide by zero nor hang.
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 100, 100), 1);
+    EXPECT_TRUE(testsupport::SpinUntil(fadeEnded));
     EXPECT_NEAR(window.windowOpacity(), 100 / 255.0, 0.01);
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 0, 0, 255), 1);
+    EXPECT_TRUE(testsupport::SpinUntil(fadeEnded));
     EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
     // A falling opening fade just shows the window transparent.
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 40, 200, 100), 1);
@@ -272,15 +335,57 @@ TEST_F(WndSpecialFXTest, AlphaAndFadesSetTheOpacity)
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
 }
 
-TEST_F(WndSpecialFXTest, ClosingFadeOrCloseRequestEndsARunningOpeningFade)
+// The opening fade steps from its timer: the call returns at once, and input
+// waiting for other windows is not handled inside it.
+TEST_F(WndSpecialFXTest, OpeningFadeRunsFromItsTimerWithoutHandlingInputInsideTheCall)
+{
+    struct ClickRecorder : QWidget {
+        bool insideCall = false;
+        bool clickedInsideCall = false;
+        int clicks = 0;
+        void mousePressEvent(QMouseEvent*) override
+        {
+            ++clicks;
+            clickedInsideCall = clickedInsideCall || insideCall;
+        }
+    } other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+
+    CWndSpecialFX fx(Env(true, true, 7));
+    window.hide();
+    other.insideCall = true;
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 200, 0, 255), 1);
+    other.insideCall = false;
+    EXPECT_FALSE(other.clickedInsideCall);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(fx.OpeningFadeRunning());
+    EXPECT_LT(window.windowOpacity(), 0.5);
+
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return !fx.OpeningFadeRunning(); }));
+    EXPECT_EQ(other.clicks, 1);
+    EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
+}
+
+TEST_F(WndSpecialFXTest, ClosingOrACloseRequestEndsARunningOpeningFade)
 {
     CWndSpecialFX fx(Env(true, true, 7));
-    QTimer::singleShot(20, [&] { fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 10, 245, 10); });
-    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 0);
-    EXPECT_FALSE(window.isVisible());
-
-    QTimer::singleShot(20, [&] { window.close(); });
+    window.hide();
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 1);
+    testsupport::SpinFor(30);
+    EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 10, 245, 10), 1);
+    EXPECT_FALSE(fx.OpeningFadeRunning());
+    testsupport::SpinFor(30);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 1);
+    testsupport::SpinFor(30);
+    window.close();
+    testsupport::SpinFor(30);
+    EXPECT_FALSE(fx.OpeningFadeRunning());
     EXPECT_FALSE(window.isVisible());
 }
 

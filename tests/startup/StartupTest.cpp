@@ -21,19 +21,11 @@
 #include "platform/MessageBox.h"
 #include "startup/CZandoroPVApp.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using app::StartMode;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "startup_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 TEST(CommandLine, ChoosesTheModeByTheHostsRules)
 {
@@ -135,7 +127,7 @@ class StartupTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
             messages.push_back(request);
             return request.buttons == platform::MessageButtons::YesNo ? platform::MessageResult::Yes
