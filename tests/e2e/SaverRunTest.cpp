@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QColor>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <xcb/xcb.h>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -58,6 +61,114 @@ bool RunTool(const QString& program, const QStringList& arguments, const QProces
            && process.exitCode() == 0;
 }
 
+// Polls `done` every 50 ms for at most `limitMs`; true when it became true.
+bool PollFor(const std::function<bool()>& done, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+// A client of the test's own on the X server: a window that holds the focus,
+// and probes whether another client holds the keyboard or the pointer.
+class XClient {
+public:
+    explicit XClient(const QString& display) : m_connection(xcb_connect(display.toLatin1().constData(), nullptr)) {}
+    ~XClient() { xcb_disconnect(m_connection); }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool Ready() const { return !xcb_connection_has_error(m_connection); }
+
+    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
+    // True once a window manager announced itself on the root window.
+    bool WindowManagerRunning()
+    {
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return false;
+        const xcb_atom_t check = atom->atom;
+        std::free(atom);
+        if (check == XCB_ATOM_NONE)
+            return false;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, Root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool set = property && xcb_get_property_value_length(property) > 0;
+        std::free(property);
+        return set;
+    }
+
+    // Maps a window and gives it the input focus once it is viewable.
+    bool MapFocusedWindow()
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 50, 50, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        return PollFor([this] { return Viewable() && Focus(); }, 5000);
+    }
+
+    // Whether another client holds the keyboard and the pointer: our own grab
+    // attempts are refused as already grabbed. A grab that succeeds is given back.
+    bool KeyboardHeldElsewhere()
+    {
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            m_connection,
+            xcb_grab_keyboard(m_connection, 0, Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        std::free(reply);
+        xcb_flush(m_connection);
+        return held;
+    }
+    bool PointerHeldElsewhere()
+    {
+        xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+            m_connection,
+            xcb_grab_pointer(m_connection, 0, Root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                             XCB_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+        std::free(reply);
+        xcb_flush(m_connection);
+        return held;
+    }
+
+private:
+    bool Viewable()
+    {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, m_window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return viewable;
+    }
+    bool Focus()
+    {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const bool ours = focus && focus->focus == m_window;
+        std::free(focus);
+        return ours;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = 0;
+};
+
 int Distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
@@ -83,6 +194,10 @@ protected:
         if (saver.state() != QProcess::NotRunning) {
             saver.kill();
             saver.waitForFinished(3000);
+        }
+        if (windowManager.state() != QProcess::NotRunning) {
+            windowManager.terminate();
+            windowManager.waitForFinished(3000);
         }
         if (xvfb.state() != QProcess::NotRunning) {
             xvfb.terminate();
@@ -131,6 +246,7 @@ protected:
 
     testsupport::TempDir folder;
     QProcess xvfb;
+    QProcess windowManager;
     QProcess saver;
     QString display;
     QProcessEnvironment env;
@@ -186,4 +302,38 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
     EXPECT_EQ(catalogue.find("pic0.jpg"), std::string::npos);
     EXPECT_NE(catalogue.find("pic2.jpg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pictures + "/pic0.jpg"));
+}
+
+// Under a reparenting window manager the saver's window becomes viewable some
+// time after it was shown. The saver still takes the keyboard and the pointer,
+// so a key ends it although another window had the focus when it started.
+TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    XClient client(display);
+    ASSERT_TRUE(client.Ready());
+    windowManager.setProcessEnvironment(env);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(windowManager.waitForStarted(5000));
+    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, 10000)) << "openbox did not start";
+    ASSERT_TRUE(client.MapFocusedWindow());
+
+    const std::string pictures = folder.path() + "/ZandoroSaverPix";
+    std::filesystem::create_directories(pictures);
+    PrepareFolder(pictures);
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+
+    saver.setProcessEnvironment(env);
+    saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
+    ASSERT_TRUE(saver.waitForStarted(5000));
+    EXPECT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, 10000)) << "the keyboard is not grabbed";
+    EXPECT_TRUE(client.PointerHeldElsewhere()) << "the pointer is not grabbed";
+    ASSERT_EQ(saver.state(), QProcess::Running);
+
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env));
+    ASSERT_TRUE(saver.waitForFinished(10000));
+    EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(saver.exitCode(), 0);
 }
