@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <QPainter>
 
@@ -12,8 +11,6 @@
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
-#include "image/PLCompose.h"
-#include "image/PLFitSize.h"
 #include "image/PLTextException.h"
 #include "online/CTickerContent.h"
 #include "saver/BitmapOps.h"
@@ -66,6 +63,26 @@ QString Text(const std::string& latin1)
     return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
 }
 
+// The detail lines of a weather report, in the order both the weather panel
+// (one a line) and the full-screen caption (on two lines, with dashes) show them.
+struct WeatherLine {
+    const char* label; // translated, except "Wind: "
+    bool translated;
+    std::string online::CWeatherRecord::*value;
+    const char* captionBefore;
+    const char* captionAfter;
+};
+const WeatherLine kWeatherLines[] = {
+    {kFeelsLike, true, &online::CWeatherRecord::feelsLike, "", " - "},
+    {kHumidity, true, &online::CWeatherRecord::humidity, "", " - "},
+    {kVisibility, true, &online::CWeatherRecord::visibility, "", " - "},
+    {kPressure, true, &online::CWeatherRecord::pressure, "", ""},
+    {"Wind: ", false, &online::CWeatherRecord::wind, "\n", " - "},
+    {kWindspeed, true, &online::CWeatherRecord::windSpeed, "", ""},
+};
+
+enum class WeatherLayout { Panel, Caption };
+
 // Station, clouds and temperature: the headline of a weather report.
 std::string WeatherHeadline(const online::CWeatherRecord& weather)
 {
@@ -75,6 +92,24 @@ std::string WeatherHeadline(const online::CWeatherRecord& weather)
     if (!weather.temp.empty())
         line += " " + weather.temp;
     return line;
+}
+
+// The report's details for the panel (a line each) or the caption; a detail the
+// report lacks is left out.
+std::string WeatherDetails(const online::CWeatherRecord& weather, WeatherLayout layout)
+{
+    std::string details;
+    for (const WeatherLine& line : kWeatherLines) {
+        const std::string& value = weather.*line.value;
+        if (value.empty())
+            continue;
+        const std::string text = (line.translated ? Tr(line.label) : std::string(line.label)) + value;
+        if (layout == WeatherLayout::Panel)
+            details += (details.empty() ? "" : "\n") + text;
+        else
+            details += line.captionBefore + text + line.captionAfter;
+    }
+    return details;
 }
 
 // Shows the decoder's text and asks the program to end: the display cannot work
@@ -107,7 +142,7 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     : m_layout(layout)
     , m_host(host)
     , m_windowSize(windowSize)
-    , m_decoder(std::make_unique<PLAnyPicDecoder>())
+    , m_pictures(std::make_unique<CPictureLoader>(layout, m_background))
 {
     m_bodyFont = MakeFont("Arial", 18, QFont::Normal);
     m_headlineFont = MakeFont("Verdana", 18, QFont::Bold);
@@ -150,9 +185,9 @@ void CSlideshowPainter::BuildBackground()
     m_background.fill(QColor(0, 0, 0));
     try {
         PLAnyBmp artwork;
-        DecodeResource(*m_decoder, kArtworkResource, artwork);
+        DecodeResource(m_pictures->Decoder(), kArtworkResource, artwork);
         PLAnyBmp mask;
-        DecodeResource(*m_decoder, kArtworkMaskResource, mask, 0);
+        DecodeResource(m_pictures->Decoder(), kArtworkMaskResource, mask, 0);
         artwork.SetAlphaFromMask(mask);
         const double s = m_layout.scale();
         const int width = static_cast<int>(CScreenLayout::kDesignWidth / s);
@@ -172,13 +207,13 @@ void CSlideshowPainter::BuildTickerPictures()
 {
     try {
         PLAnyBmp box;
-        DecodeResource(*m_decoder, kTickerBoxResource, box);
+        DecodeResource(m_pictures->Decoder(), kTickerBoxResource, box);
         PLAnyBmp sizedBox;
         ResizeBilinear(box, sizedBox, m_layout.tickerRect.width(), m_layout.tickerRect.height());
         m_tickerBox = ImageView(sizedBox).copy();
 
         PLAnyBmp strip;
-        DecodeResource(*m_decoder, kStripResource, strip);
+        DecodeResource(m_pictures->Decoder(), kStripResource, strip);
         PLAnyBmp sizedStrip;
         ResizeBilinear(strip, sizedStrip, m_layout.bottomStrip.width(), m_layout.bottomStrip.height());
         m_strip = ImageView(sizedStrip).copy();
@@ -213,16 +248,16 @@ void CSlideshowPainter::EraseBackground(QImage& screen, const QRect& box) const
 void CSlideshowPainter::DrawPicture(QImage& screen, const QRect& clip,
                                     const online::CTickerContent& ticker)
 {
-    if (m_picture.isNull())
+    if (m_pictures->Picture().isNull())
         return;
     const double s = m_layout.scale();
-    const int pw = m_picture.width();
-    const int ph = m_picture.height();
+    const int pw = m_pictures->Picture().width();
+    const int ph = m_pictures->Picture().height();
     if (!FullScreenMode()) {
         const LayoutRect& inner = m_layout.pictureInnerRect;
         const int left = inner.left + (inner.width() - pw) / 2;
         const int top = inner.top + (inner.height() - ph) / 2;
-        const QImage& shown = m_composite.size() == m_picture.size() ? m_composite : m_picture;
+        const QImage& shown = m_pictures->Composite().size() == m_pictures->Picture().size() ? m_pictures->Composite() : m_pictures->Picture();
         CopyClipped(shown, QPoint(left, top), clip, screen);
         m_descriptionAnchor = QPoint(static_cast<int>(left + pw - 14 / s),
                                      static_cast<int>(top + ph - 28 / s));
@@ -232,7 +267,7 @@ void CSlideshowPainter::DrawPicture(QImage& screen, const QRect& clip,
     const QSize design = m_layout.designSize;
     const int x0 = m_layout.offset.x() + (design.width() - pw) / 2;
     const int y0 = m_layout.offset.y() + static_cast<int>((design.height() - ph) / 2 - 50 / s);
-    CopyClipped(m_picture, QPoint(x0, y0), clip, screen);
+    CopyClipped(m_pictures->Picture(), QPoint(x0, y0), clip, screen);
     m_descriptionAnchor = QPoint(static_cast<int>(x0 + pw - 14 / s),
                                  static_cast<int>(y0 + ph - 28 / s));
     DrawWeatherCaption(screen, clip, ticker, x0, y0);
@@ -245,21 +280,9 @@ void CSlideshowPainter::DrawWeatherCaption(QImage& screen, const QRect& clip,
     if (!weather)
         return;
     const double s = m_layout.scale();
-    const int ph = m_picture.height();
+    const int ph = m_pictures->Picture().height();
 
-    std::string details;
-    if (!weather->feelsLike.empty())
-        details += Tr(kFeelsLike) + weather->feelsLike + " - ";
-    if (!weather->humidity.empty())
-        details += Tr(kHumidity) + weather->humidity + " - ";
-    if (!weather->visibility.empty())
-        details += Tr(kVisibility) + weather->visibility + " - ";
-    if (!weather->pressure.empty())
-        details += Tr(kPressure) + weather->pressure;
-    if (!weather->wind.empty())
-        details += "\nWind: " + weather->wind + " - ";
-    if (!weather->windSpeed.empty())
-        details += Tr(kWindspeed) + weather->windSpeed;
+    const std::string details = WeatherDetails(*weather, WeatherLayout::Caption);
 
     const int x = static_cast<int>(x0 + 25 / s);
     const int y = static_cast<int>(y0 + ph + 28 / s);
@@ -281,12 +304,12 @@ void CSlideshowPainter::DrawWeatherCaption(QImage& screen, const QRect& clip,
 
 void CSlideshowPainter::DrawDescription(QImage& screen, const QRect& clip) const
 {
-    if (m_picture.isNull() || m_description.empty())
+    if (m_pictures->Picture().isNull() || m_description.empty())
         return;
     const QString text = Text(m_description);
     const int textWidth = QFontMetrics(m_headlineFont).horizontalAdvance(text);
     // A description wider than the picture plus a margin is not drawn at all.
-    if (!(m_picture.width() > textWidth - m_layout.Len(14)))
+    if (!(m_pictures->Picture().width() > textWidth - m_layout.Len(14)))
         return;
     QPainter p(&screen);
     p.setClipRect(clip);
@@ -307,85 +330,15 @@ void CSlideshowPainter::DrawTextAt(QPainter& p, int x, int y, const QString& tex
                text);
 }
 
-// --- loading and fitting ---
+// --- loading ---
 
 bool CSlideshowPainter::LoadPicture(const std::string& path, const std::string& description)
 {
-    m_lastLoadSucceeded = false;
-    if (path.empty() || !PictureFileExists(path))
+    const bool fullScreen = FullScreenMode();
+    if (!m_pictures->Load(path, fullScreen))
         return false;
     m_description = description;
-
-    const bool fullScreen = FullScreenMode();
-    const QSize box = fullScreen ? m_layout.designSize
-                                 : QSize(m_layout.pictureInnerRect.width(), m_layout.pictureInnerRect.height());
-    // Decoded and fitted in one pass: a large photograph never exists whole in
-    // memory, and the pixels are those of a decode followed by the resize. In the
-    // normal layout each band of fitted rows is composed into the background as
-    // soon as it is done, on the decoder's worker thread, while later rows are
-    // still being decoded.
-    // Into the spare bitmaps, so the picture on screen stays when this one fails;
-    // the pairs swap roles and keep their memory from one change to the next.
-    if (!m_spareBitmap)
-        m_spareBitmap = std::make_unique<PLAnyBmp>();
-    if (!m_spareComposite)
-        m_spareComposite = std::make_unique<PLAnyBmp>();
-    QPoint at;
-    QImage composite; // the one view of m_spareComposite while decoding
-    auto chooseSize = [&](int32_t width, int32_t height) {
-        const QSize fitted = FittedSize(QSize(width, height), box);
-        if (!fullScreen) {
-            const LayoutRect& inner = m_layout.pictureInnerRect;
-            at = QPoint(inner.left + (inner.width() - fitted.width()) / 2,
-                        inner.top + (inner.height() - fitted.height()) / 2);
-            m_spareComposite->Create(fitted.width(), fitted.height(), 32, true, false);
-            composite = ImageView(*m_spareComposite);
-        }
-        return PLPoint{fitted.width(), fitted.height()};
-    };
-    auto composeRows = [&](int32_t firstRow, int32_t count) { ComposeRows(composite, at, firstRow, count); };
-    try {
-        m_decoder->DecodeFromFileResized(path, *m_spareBitmap, chooseSize,
-                                         fullScreen ? PLAnyPicDecoder::RowsDone() : composeRows);
-    } catch (const PLTextException&) {
-        // A picture that cannot be decoded is removed from the image folder; the
-        // catalogue drops its entry at the next pruning.
-        DeletePictureFile(path);
-        return false;
-    }
-    std::swap(m_pictureBitmap, m_spareBitmap);
-    m_picture = ImageView(*m_pictureBitmap);
-    m_lastLoadSucceeded = true;
-    if (fullScreen) {
-        m_composite = QImage();
-        return true;
-    }
-    std::swap(m_compositeBitmap, m_spareComposite);
-    m_composite = ImageView(*m_compositeBitmap);
-    return false;
-}
-
-void CSlideshowPainter::ComposeRows(QImage& composite, QPoint at, int32_t firstRow, int32_t count)
-{
-    // The background's mask (its alpha byte) frames the picture: where it is 255
-    // the picture shows, where it is 0 the artwork stays. Only the background is
-    // read here, which the window thread leaves alone while it waits for the
-    // decoder.
-    CopyRect(m_background, QRect(at.x(), at.y() + firstRow, composite.width(), count), composite,
-             QPoint(0, firstRow));
-    PLComposeThroughAlpha(*m_spareComposite, *m_spareBitmap, 0, 0, firstRow, count);
-}
-
-QSize CSlideshowPainter::FittedSize(QSize picture, QSize box)
-{
-    PLEnlarge enlarge = PLEnlarge::Never;
-    if (app::CSettingsStore::ReadFlag(app::Settings::bCheckImagesIfNeeded)) {
-        enlarge = app::CSettingsStore::ReadFlag(app::Settings::bCheckStretchImagesOnly20Percent)
-                      ? PLEnlarge::UpTo20Percent
-                      : PLEnlarge::ToFit;
-    }
-    const PLPoint fitted = PLFitSize({picture.width(), picture.height()}, {box.width(), box.height()}, enlarge);
-    return QSize(fitted.x, fitted.y);
+    return fullScreen;
 }
 
 // --- panels ---
@@ -480,22 +433,7 @@ void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
         QPainter p(&pixels);
         DrawPanelHeadline(p, 45, 35, WeatherHeadline(*weather), weather->time);
 
-        std::vector<std::string> parts;
-        if (!weather->feelsLike.empty())
-            parts.push_back(Tr(kFeelsLike) + weather->feelsLike);
-        if (!weather->humidity.empty())
-            parts.push_back(Tr(kHumidity) + weather->humidity);
-        if (!weather->visibility.empty())
-            parts.push_back(Tr(kVisibility) + weather->visibility);
-        if (!weather->pressure.empty())
-            parts.push_back(Tr(kPressure) + weather->pressure);
-        if (!weather->wind.empty())
-            parts.push_back("Wind: " + weather->wind);
-        if (!weather->windSpeed.empty())
-            parts.push_back(Tr(kWindspeed) + weather->windSpeed);
-        std::string body;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            body += (i ? "\n" : "") + parts[i];
+        const std::string body = WeatherDetails(*weather, WeatherLayout::Panel);
 
         p.setFont(m_bodyFont);
         DrawWrapped(p, QRect(QPoint(m_layout.Len(45), m_layout.Len(105)),

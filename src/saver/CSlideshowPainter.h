@@ -15,9 +15,8 @@
 #include <QTimer>
 
 #include "saver/CFadePanel.h"
+#include "saver/CPictureLoader.h"
 
-class PLAnyBmp;
-class PLAnyPicDecoder;
 class QPainter;
 
 namespace online {
@@ -31,7 +30,7 @@ struct LayoutRect;
 class IPainterHost;
 
 // Draws everything of the slideshow but the window itself: the background
-// artwork, the current picture with its description, the news and weather panels
+// artwork, the current picture (loaded by its CPictureLoader) with its description, the news and weather panels
 // with their fades, the activity animation in the ticker box, the status line and,
 // when pictures fill the screen, the weather caption under the picture.
 //
@@ -66,28 +65,15 @@ public:
     void DrawPicture(QImage& screen, const QRect& clip, const online::CTickerContent& ticker);
     void DrawDescription(QImage& screen, const QRect& clip) const;
 
-    // Loads the picture at `path` with `description`. False when the file is
-    // missing, the path empty or the file cannot be decoded (the file is then
-    // deleted and the picture shown before stays). In the normal layout the
-    // picture is fitted into the inner picture box and composed into the
-    // background, and the result is false; in full-screen mode it is fitted into
-    // the canvas and the result is true. PictureLoaded() tells success apart.
+    // Loads the picture at `path`; on success `description` becomes the
+    // picture's description. The answer is true only when a picture was loaded
+    // to fill the screen: in the normal layout it is false even on success
+    // (Pictures().Loaded() tells success apart). See CPictureLoader::Load.
     bool LoadPicture(const std::string& path, const std::string& description);
-    // True when the last LoadPicture replaced the picture.
-    bool PictureLoaded() const { return m_lastLoadSucceeded; }
-    bool HasPicture() const { return !m_picture.isNull(); }
-    QSize PictureSize() const { return m_picture.size(); }
-    // The fitted picture as decoded (without the frame's composite).
-    const QImage& PictureView() const { return m_picture; }
+    // The current picture and its loading.
+    const CPictureLoader& Pictures() const { return *m_pictures; }
     const std::string& Description() const { return m_description; }
     QPoint DescriptionAnchor() const { return m_descriptionAnchor; }
-
-    // The size a picture of `picture` gets in a box of `box`: a picture larger
-    // in either dimension shrinks to fit, keeping its proportions; a smaller one
-    // is enlarged only when the settings ask for it, by at most 20 % when so
-    // limited; the picture's own size when it stays as it is. LoadPicture
-    // resizes bilinearly to it while decoding.
-    static QSize FittedSize(QSize picture, QSize box);
 
     // --- panels ---
 
@@ -145,10 +131,6 @@ private:
     enum class FadeDirection { In, Out };
 
     void BuildBackground();
-    // Rows firstRow .. firstRow + count - 1 of the picture being loaded (in
-    // m_spareBitmap), composed into the background at `at` in `composite`, a view
-    // of m_spareComposite. Runs on the decoder's worker thread.
-    void ComposeRows(QImage& composite, QPoint at, int32_t firstRow, int32_t count);
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
     void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
@@ -167,7 +149,6 @@ private:
     const CScreenLayout& m_layout;
     IPainterHost& m_host;
     QSize m_windowSize;
-    std::unique_ptr<PLAnyPicDecoder> m_decoder;
 
     Panel m_currentPanel = kNoPanel;
     QPoint m_descriptionAnchor;
@@ -176,13 +157,7 @@ private:
     QImage m_background; // window size; alpha byte: the artwork's mask
     QImage m_tickerBox;  // lit ticker box, TickerRect's size
     QImage m_strip;      // strip under the panels, BottomStrip's size
-    std::unique_ptr<PLAnyBmp> m_pictureBitmap; // the fitted picture as decoded
-    std::unique_ptr<PLAnyBmp> m_spareBitmap;   // the next picture is decoded here
-    QImage m_picture;    // a view of m_pictureBitmap
-    std::unique_ptr<PLAnyBmp> m_compositeBitmap; // the picture composed into the background
-    QImage m_composite;  // a view of m_compositeBitmap (normal layout only)
-    std::unique_ptr<PLAnyBmp> m_spareComposite;  // the next picture is composed here
-    bool m_lastLoadSucceeded = false;
+    std::unique_ptr<CPictureLoader> m_pictures;
 
     std::array<std::unique_ptr<CFadePanel>, 2> m_panels;
     std::array<bool, 2> m_panelDrawn{false, false};

@@ -170,7 +170,7 @@ void CSlideshowWnd::ShowPicture(const std::string& path)
     if (!m_state)
         return;
     m_state->Painter().LoadPicture(path, std::string());
-    const bool loaded = m_state->Painter().PictureLoaded();
+    const bool loaded = m_state->Painter().Pictures().Loaded();
     if (loaded && SwitchLayout(FullScreenSetting()))
         RepaintNow(m_screen.rect());
     else
@@ -256,7 +256,7 @@ void CSlideshowWnd::ChangePicture()
         return;
     m_state->AdvancePicture();
     // A picture that could not be loaded leaves the layout of the one on screen.
-    const bool switched = m_state->Painter().PictureLoaded() && SwitchLayout(m_state->LastLoadFullScreen());
+    const bool switched = m_state->Painter().Pictures().Loaded() && SwitchLayout(m_state->LastLoadFullScreen());
     RepaintNow(switched ? m_screen.rect() : m_layout.pictureRect.toQRect());
 
     const int r = util::Random::Next();

@@ -135,7 +135,7 @@ TEST_F(PainterTest, FittedSizeFollowsTheSettings)
         SCOPED_TRACE(c.name);
         app::CSettingsStore::Write(settings::bCheckImagesIfNeeded, c.ifNeeded);
         app::CSettingsStore::Write(settings::bCheckStretchImagesOnly20Percent, c.limit20);
-        EXPECT_EQ(CSlideshowPainter::FittedSize(c.picture, box), c.expected);
+        EXPECT_EQ(saver::CPictureLoader::FittedSize(c.picture, box), c.expected);
     }
 }
 
@@ -145,14 +145,14 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     const std::string good = folder.file("good.jpg");
     testsupport::WriteJpeg(good, 400, 300);
     EXPECT_FALSE(painter->LoadPicture(good, "Start in Monza")); // normal layout answers false
-    EXPECT_TRUE(painter->PictureLoaded());
-    EXPECT_EQ(painter->PictureSize(), QSize(400, 300));
+    EXPECT_TRUE(painter->Pictures().Loaded());
+    EXPECT_EQ(painter->Pictures().Picture().size(), QSize(400, 300));
     // Larger pictures are fitted while decoding, with the pixels of a decode
     // followed by the bilinear resize.
     const std::string large = folder.file("large.jpg");
     testsupport::WriteJpeg(large, 2172, 1000);
     painter->LoadPicture(large, "");
-    EXPECT_EQ(painter->PictureSize(), QSize(1086, 500));
+    EXPECT_EQ(painter->Pictures().Picture().size(), QSize(1086, 500));
     PLAnyPicDecoder decoder;
     PLAnyBmp whole;
     decoder.DecodeFromFile(large, whole, 32);
@@ -160,7 +160,7 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     saver::ResizeBilinear(whole, fitted, 1086, 500);
     const QImage expected = saver::ImageView(fitted);
     for (const QPoint p : {QPoint(0, 0), QPoint(543, 250), QPoint(1085, 499), QPoint(300, 77)})
-        EXPECT_EQ(painter->PictureView().pixel(p) & 0xFFFFFF, expected.pixel(p) & 0xFFFFFF);
+        EXPECT_EQ(painter->Pictures().Picture().pixel(p) & 0xFFFFFF, expected.pixel(p) & 0xFFFFFF);
     painter->LoadPicture(good, "Start in Monza");
 
     painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
@@ -174,7 +174,7 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
 
     // A missing file changes nothing.
     EXPECT_FALSE(painter->LoadPicture(folder.file("gone.jpg"), "x"));
-    EXPECT_FALSE(painter->PictureLoaded());
+    EXPECT_FALSE(painter->Pictures().Loaded());
     EXPECT_EQ(painter->Description(), "Start in Monza");
 
     // A file that is no picture is deleted from the image folder; the picture stays.
@@ -182,7 +182,7 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     testsupport::WriteFile(garbage, std::string("\xFF\xD8\xFF garbage", 11));
     EXPECT_FALSE(painter->LoadPicture(garbage, "broken"));
     EXPECT_FALSE(std::filesystem::exists(garbage));
-    EXPECT_EQ(painter->PictureSize(), QSize(400, 300));
+    EXPECT_EQ(painter->Pictures().Picture().size(), QSize(400, 300));
 
     // ... but never a file outside the image folder.
     testsupport::TempDir elsewhere;
@@ -203,7 +203,7 @@ TEST_F(PainterTest, ComposedWhileDecodingEqualsComposingTheWholePicture)
     testsupport::WriteJpeg(large, 2172, 1000);
     const std::string jpeg = testsupport::ReadFile(large);
     painter->LoadPicture(large, "");
-    ASSERT_EQ(painter->PictureSize(), QSize(1086, 500));
+    ASSERT_EQ(painter->Pictures().Picture().size(), QSize(1086, 500));
 
     PLAnyBmp whole;
     PLAnyPicDecoder().DecodeFromFile(large, whole, 32);
@@ -234,7 +234,7 @@ TEST_F(PainterTest, ComposedWhileDecodingEqualsComposingTheWholePicture)
     const std::string brokenPath = folder.file("broken.jpg");
     testsupport::WriteFile(brokenPath, broken);
     EXPECT_FALSE(painter->LoadPicture(brokenPath, ""));
-    EXPECT_FALSE(painter->PictureLoaded());
+    EXPECT_FALSE(painter->Pictures().Loaded());
     host->screen.fill(Qt::black);
     painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
     EXPECT_EQ(host->screen.copy(frame), compositeView);
@@ -426,7 +426,7 @@ TEST_F(PainterTest, FullScreenPictureStandsOnBlackWithTheWeatherCaptionUnderIt)
     const std::string path = folder.file("wide.jpg");
     testsupport::WriteJpeg(path, 3200, 1800);
     EXPECT_TRUE(painter->LoadPicture(path, ""));
-    EXPECT_EQ(painter->PictureSize(), QSize(1600, 900));
+    EXPECT_EQ(painter->Pictures().Picture().size(), QSize(1600, 900));
 
     host->screen.fill(Qt::white);
     painter->EraseBackground(host->screen, host->screen.rect());

@@ -224,7 +224,7 @@ TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
     CSlideshowWnd& v = MakeView({1024, 768});
     EXPECT_EQ(v.Layout().pictureRect, (saver::LayoutRect{0, 0, 1024, 742})); // 768 - 40 / 1.5625
     EXPECT_EQ(v.Layout().tickerRect, (saver::LayoutRect{0, 742, 1024, 768}));
-    EXPECT_EQ(v.Painter()->PictureSize(), QSize(1024, 768));
+    EXPECT_EQ(v.Painter()->Pictures().Picture().size(), QSize(1024, 768));
     // The panels never appear in this layout, even with feed data.
     FillTicker(v.State()->Ticker());
     v.Painter()->BuildNewsPanel(v.State()->Ticker());
@@ -244,7 +244,7 @@ TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
     app::CSettingsStore::Write(settings::bCheckImagesFullscreen, 1);
     CSlideshowWnd& wide = MakeView({1920, 1080});
     EXPECT_EQ(wide.Layout().pictureRect, (saver::LayoutRect{240, 0, 1680, 1044})); // 1080 - 40 / 1.111
-    EXPECT_EQ(wide.Painter()->PictureSize(), QSize(1440, 1080));
+    EXPECT_EQ(wide.Painter()->Pictures().Picture().size(), QSize(1440, 1080));
     EXPECT_EQ(wide.Screen().pixel(100, 540) & 0xFFFFFF, 0u);
     EXPECT_NE(wide.Screen().pixel(960, 540) & 0xFFFFFF, 0u);
     EXPECT_EQ(wide.Painter()->DescriptionAnchor().x(), 1667); // trunc(240 + 1440 - 14 / 1.111)
@@ -267,7 +267,7 @@ TEST_F(SlideshowWndTest, ShowPictureLoadsWithoutDescriptionAndSoundsFollowTheSet
     const auto paths = testsupport::WritePictureFolder(folder.path(), 2, QSize(400, 300));
     CSlideshowWnd& v = MakeView();
     v.ShowPicture(paths[0]);
-    EXPECT_TRUE(v.Painter()->PictureLoaded());
+    EXPECT_TRUE(v.Painter()->Pictures().Loaded());
     EXPECT_EQ(v.Painter()->Description(), "");
     // The picture is in the window's pixels: the red square of pic0 at the box centre.
     const saver::LayoutRect inner = v.Layout().pictureInnerRect;
@@ -302,8 +302,8 @@ TEST_F(SlideshowWndTest, PreviewAndFullScreenViewsLiveSideBySide)
     big.ChangePicture();
     EXPECT_EQ(big.State()->CurrentPicturePath(), paths[2]);
     EXPECT_EQ(small.State()->CurrentPicturePath(), paths[1]);
-    EXPECT_EQ(big.Painter()->PictureSize(), QSize(800, 600));
-    EXPECT_LT(small.Painter()->PictureSize().width(), 110);
+    EXPECT_EQ(big.Painter()->Pictures().Picture().size(), QSize(800, 600));
+    EXPECT_LT(small.Painter()->Pictures().Picture().size().width(), 110);
 
     // A view grown after its creation keeps its layout and paints the rest in
     // its background colour.
