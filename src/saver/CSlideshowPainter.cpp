@@ -30,7 +30,6 @@ constexpr int kStripResource = 116;
 constexpr int kTickerBoxResource = 359;
 
 const QColor kLightGrey(224, 224, 224);
-constexpr int kFadeFrameMs = 15;
 
 // The labels of the panels and the caption, with their German twins.
 const char* const kFeelsLike = "Feels like: ";
@@ -143,14 +142,12 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     , m_host(host)
     , m_windowSize(windowSize)
     , m_pictures(std::make_unique<CPictureLoader>(layout, m_background))
+    , m_panels(std::make_unique<CPanelFader>(layout, m_background, host))
 {
     m_bodyFont = MakeFont("Arial", 18, QFont::Normal);
     m_headlineFont = MakeFont("Verdana", 18, QFont::Bold);
     m_smallFont = MakeFont("Arial", 15, QFont::Normal);
     RegisterLabels();
-    m_fadeTimer.setTimerType(Qt::PreciseTimer);
-    m_fadeTimer.setInterval(kFadeFrameMs);
-    QObject::connect(&m_fadeTimer, &QTimer::timeout, [this] { FadeFrame(m_fadeClock.elapsed()); });
     BuildBackground();
 }
 
@@ -234,15 +231,7 @@ void CSlideshowPainter::EraseBackground(QImage& screen, const QRect& box) const
         return;
     }
     CopyRect(m_background, box, screen, box.topLeft());
-    for (Panel panel : {kNewsPanel, kWeatherPanel}) {
-        const auto& fade = m_panels[static_cast<std::size_t>(panel)];
-        if (!fade || !m_panelDrawn[static_cast<std::size_t>(panel)] || !fade->HasResult())
-            continue;
-        const QPoint pos = PanelPos(panel);
-        const QRect part = box.intersected(QRect(pos, fade->size()));
-        if (!part.isEmpty())
-            CopyRect(fade->Result(), part.translated(-pos), screen, part.topLeft());
-    }
+    m_panels->DrawShownPanels(screen, box);
 }
 
 void CSlideshowPainter::DrawPicture(QImage& screen, const QRect& clip,
@@ -343,44 +332,15 @@ bool CSlideshowPainter::LoadPicture(const std::string& path, const std::string& 
 
 // --- panels ---
 
-const CFadePanel* CSlideshowPainter::GetPanel(Panel panel) const
+CFadePanel& CSlideshowPainter::PanelOverStrip(CPanelFader::Panel panel)
 {
-    if (panel != kNewsPanel && panel != kWeatherPanel)
-        return nullptr;
-    return m_panels[static_cast<std::size_t>(panel)].get();
-}
-
-CSlideshowPainter::PanelState CSlideshowPainter::GetPanelState(Panel panel) const
-{
-    if (panel != kNewsPanel && panel != kWeatherPanel)
-        return PanelState::Hidden;
-    return m_panelStates[static_cast<std::size_t>(panel)];
-}
-
-bool CSlideshowPainter::PanelDrawn(Panel panel) const
-{
-    if (panel != kNewsPanel && panel != kWeatherPanel)
-        return false;
-    return m_panelDrawn[static_cast<std::size_t>(panel)];
-}
-
-QPoint CSlideshowPainter::PanelPos(Panel panel) const
-{
-    const LayoutRect& r = panel == kNewsPanel ? m_layout.newsPanelRect : m_layout.weatherPanelRect;
-    return QPoint(r.left, r.top);
-}
-
-CFadePanel& CSlideshowPainter::PanelOverStrip(Panel index, const LayoutRect& rect)
-{
-    auto& panel = m_panels[static_cast<std::size_t>(index)];
-    if (!panel)
-        panel = std::make_unique<CFadePanel>(QSize(rect.width(), rect.height()).expandedTo(QSize(1, 1)));
-    QImage& pixels = panel->Pixels();
+    CFadePanel& content = m_panels->ContentOf(panel);
+    QImage& pixels = content.Pixels();
     pixels.fill(Qt::black);
     // The panel shows the part of the strip picture that lies under it.
-    const int stripX = rect.left - m_layout.bottomStrip.left;
+    const int stripX = m_panels->PanelPos(panel).x() - m_layout.bottomStrip.left;
     CopyRect(m_strip, QRect(stripX, 0, pixels.width(), pixels.height()), pixels, QPoint(0, 0));
-    return *panel;
+    return content;
 }
 
 void CSlideshowPainter::DrawPanelHeadline(QPainter& p, int left, int timeMargin, const std::string& headline,
@@ -398,7 +358,7 @@ void CSlideshowPainter::DrawPanelHeadline(QPainter& p, int left, int timeMargin,
 
 void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
 {
-    CFadePanel& panel = PanelOverStrip(kNewsPanel, m_layout.newsPanelRect);
+    CFadePanel& panel = PanelOverStrip(CPanelFader::kNewsPanel);
     QImage& pixels = panel.Pixels();
 
     if (const online::CTickerItem* item = ticker.NextItem()) {
@@ -418,12 +378,12 @@ void CSlideshowPainter::BuildNewsPanel(online::CTickerContent& ticker)
                              QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
                     Text(item->body));
     }
-    panel.Blend(0, m_background, PanelPos(kNewsPanel));
+    m_panels->BlendTransparent(CPanelFader::kNewsPanel);
 }
 
 void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
 {
-    CFadePanel& panel = PanelOverStrip(kWeatherPanel, m_layout.weatherPanelRect);
+    CFadePanel& panel = PanelOverStrip(CPanelFader::kWeatherPanel);
     QImage& pixels = panel.Pixels();
 
     if (const online::CWeatherRecord* weather = ticker.GetWeather()) {
@@ -440,108 +400,7 @@ void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
                              QPoint(static_cast<int>(pw - 30 / s) - 1, ph - 1)),
                     Text(body));
     }
-    panel.Blend(0, m_background, PanelPos(kWeatherPanel));
-}
-
-void CSlideshowPainter::SelectPanel(Panel panel)
-{
-    if (panel != kNewsPanel && panel != kWeatherPanel)
-        return;
-    m_currentPanel = panel;
-}
-
-int CSlideshowPainter::FadeInAlpha(double t)
-{
-    const double u = 1.0 - t;
-    return static_cast<int>(510.0 * t * u * u + 765.0 * t * t * u + 255.0 * t * t * t);
-}
-
-int CSlideshowPainter::FadeOutAlpha(double t)
-{
-    const double u = 1.0 - t;
-    return static_cast<int>(255.0 * u * u);
-}
-
-void CSlideshowPainter::FadeIn(std::function<void()> done)
-{
-    FadeToward(FadeDirection::In, PanelState::Shown, std::move(done));
-}
-
-void CSlideshowPainter::FadeOut(std::function<void()> done)
-{
-    FadeToward(FadeDirection::Out, PanelState::Hidden, std::move(done));
-}
-
-void CSlideshowPainter::FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done)
-{
-    // Nothing to fade (no panel chosen or built, already there, or another fade
-    // running): the follow-up runs at once.
-    if (m_currentPanel == kNoPanel || !m_panels[m_currentPanel]
-        || m_panelStates[m_currentPanel] == finalState || IsFading()) {
-        if (done)
-            done();
-        return;
-    }
-    StartFade(direction, std::move(done));
-}
-
-void CSlideshowPainter::StartFade(FadeDirection direction, std::function<void()> done)
-{
-    m_fadeDirection = direction;
-    m_fadeDone = std::move(done);
-    m_fadeClock.start();
-    m_fadeTimer.start();
-    FadeFrame(0);
-}
-
-void CSlideshowPainter::FadeFrame(qint64 elapsedMs)
-{
-    if (!IsFading() || m_currentPanel == kNoPanel || !m_panels[m_currentPanel])
-        return;
-    const auto index = static_cast<std::size_t>(m_currentPanel);
-    PanelState& state = m_panelStates[index];
-    const qint64 elapsed = std::clamp<qint64>(elapsedMs, 0, kFadeMs);
-    const double t = static_cast<double>(elapsed) / kFadeMs;
-
-    int alpha = 0;
-    if (m_fadeDirection == FadeDirection::In) {
-        alpha = FadeInAlpha(t);
-        if (state == PanelState::Hidden) {
-            m_panelDrawn[index] = true;
-            state = PanelState::FadingIn;
-        } else if (state == PanelState::FadingIn && (elapsed >= kFadeMs || alpha > 255)) {
-            alpha = 255;
-            state = PanelState::Shown;
-        }
-    } else {
-        alpha = FadeOutAlpha(t);
-        if (state == PanelState::Shown) {
-            state = PanelState::FadingOut;
-        } else if (state == PanelState::FadingOut && (elapsed >= kFadeMs || alpha <= 0)) {
-            state = PanelState::Hidden;
-        }
-    }
-    m_fadeAlpha = alpha;
-
-    CFadePanel& panel = *m_panels[index];
-    const QPoint pos = PanelPos(m_currentPanel);
-    panel.Blend(alpha, m_background, pos);
-    panel.Draw(m_host.Screen(), pos);
-    m_host.ScreenChanged(QRect(pos, panel.size()));
-
-    const PanelState goal = m_fadeDirection == FadeDirection::In ? PanelState::Shown : PanelState::Hidden;
-    if (state == goal)
-        FinishFade();
-}
-
-void CSlideshowPainter::FinishFade()
-{
-    m_fadeTimer.stop();
-    // The callback may start the next fade, so take it out first.
-    auto done = std::move(m_fadeDone);
-    m_fadeDone = nullptr;
-    if (done)
-        done();
+    m_panels->BlendTransparent(CPanelFader::kWeatherPanel);
 }
 
 // --- ticker box ---

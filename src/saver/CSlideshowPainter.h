@@ -1,20 +1,16 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QTimer>
 
-#include "saver/CFadePanel.h"
+#include "saver/CPanelFader.h"
 #include "saver/CPictureLoader.h"
 
 class QPainter;
@@ -30,17 +26,15 @@ struct LayoutRect;
 class IPainterHost;
 
 // Draws everything of the slideshow but the window itself: the background
-// artwork, the current picture (loaded by its CPictureLoader) with its description, the news and weather panels
-// with their fades, the activity animation in the ticker box, the status line and,
-// when pictures fill the screen, the weather caption under the picture.
+// artwork, the current picture with its description, the content of the news
+// and weather panels, the activity animation in the ticker box, the status line
+// and, when pictures fill the screen, the weather caption under the picture. It
+// owns the picture loader (CPictureLoader) and the panels' fader (CPanelFader).
 //
 // Lengths are designed on the 1600 x 1200 canvas and taken through the view's
 // layout. The layout and the host must outlive the painter. Window thread only.
 class CSlideshowPainter {
 public:
-    enum Panel { kNewsPanel = 0, kWeatherPanel = 1, kNoPanel = 3 };
-    enum class PanelState { Hidden = 1, Shown = 2, FadingOut = 3, FadingIn = 4 };
-
     // Sets up the fonts, registers the translated labels and builds the
     // background from the embedded artwork and its mask for a window of
     // `windowSize`. An embedded picture that cannot be decoded is reported (stop
@@ -81,31 +75,9 @@ public:
     // and blend it over the background with alpha 0.
     void BuildNewsPanel(online::CTickerContent& ticker);
     void BuildWeatherPanel(const online::CTickerContent& ticker);
-    bool PanelsBuilt() const { return m_panels[0] && m_panels[1]; }
-    const CFadePanel* GetPanel(Panel panel) const;
-    PanelState GetPanelState(Panel panel) const;
-    bool PanelDrawn(Panel panel) const;
-    Panel CurrentPanel() const { return m_currentPanel; }
-
-    // Makes panel `panel` the target of the next fade.
-    void SelectPanel(Panel panel);
-    // Fade the target panel in or out over 800 ms, one blend per frame of the
-    // frame timer; `done` runs when the fade has ended, or at once when there is
-    // nothing to fade. A fade runs until it ends; the view starts no second one
-    // meanwhile (IsFading).
-    void FadeIn(std::function<void()> done = {});
-    void FadeOut(std::function<void()> done = {});
-    bool IsFading() const { return m_fadeTimer.isActive(); }
-    // Runs one frame of the running fade at `elapsedMs` since its start; used by
-    // the frame timer and by tests that step through a fade.
-    void FadeFrame(qint64 elapsedMs);
-    int FadeAlpha() const { return m_fadeAlpha; }
-
-    // The fade curves at t in 0..1: cubic Bezier with control values 0, 170,
-    // 255, 255 in, and 255, 85, 0, 0 out (alpha with the fraction dropped).
-    static int FadeInAlpha(double t);
-    static int FadeOutAlpha(double t);
-    static constexpr qint64 kFadeMs = 800;
+    // The panels' states and fades.
+    CPanelFader& Panels() { return *m_panels; }
+    const CPanelFader& Panels() const { return *m_panels; }
 
     // --- ticker box ---
 
@@ -128,29 +100,22 @@ public:
     static void DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight);
 
 private:
-    enum class FadeDirection { In, Out };
-
     void BuildBackground();
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
-    void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
-    // Panel `index` (created on first use) holding the strip picture under `rect`.
-    CFadePanel& PanelOverStrip(Panel index, const LayoutRect& rect);
+    // Panel `panel` cleared to the strip picture under it, for new content.
+    CFadePanel& PanelOverStrip(CPanelFader::Panel panel);
     // A panel's white headline at (left, 60) and its time right-aligned `timeMargin`
     // units from the right edge, 20 above the bottom; leaves the small font set.
     void DrawPanelHeadline(QPainter& p, int left, int timeMargin, const std::string& headline,
                            const std::string& time);
-    void StartFade(FadeDirection direction, std::function<void()> done);
-    void FinishFade();
     QFont MakeFont(const char* face, double heightUnits, int weight) const;
-    QPoint PanelPos(Panel panel) const;
     bool FullScreenMode() const;
 
     const CScreenLayout& m_layout;
     IPainterHost& m_host;
     QSize m_windowSize;
 
-    Panel m_currentPanel = kNoPanel;
     QPoint m_descriptionAnchor;
     std::string m_description;
 
@@ -158,16 +123,8 @@ private:
     QImage m_tickerBox;  // lit ticker box, TickerRect's size
     QImage m_strip;      // strip under the panels, BottomStrip's size
     std::unique_ptr<CPictureLoader> m_pictures;
+    std::unique_ptr<CPanelFader> m_panels;
 
-    std::array<std::unique_ptr<CFadePanel>, 2> m_panels;
-    std::array<bool, 2> m_panelDrawn{false, false};
-    std::array<PanelState, 2> m_panelStates{PanelState::Hidden, PanelState::Hidden};
-
-    QTimer m_fadeTimer;
-    QElapsedTimer m_fadeClock;
-    FadeDirection m_fadeDirection = FadeDirection::In;
-    std::function<void()> m_fadeDone;
-    int m_fadeAlpha = 0;
 
     int m_activityStep = 0;
 

@@ -329,7 +329,7 @@ void CSlideshowWnd::ActivityTimerStep()
 
 bool CSlideshowWnd::DeferWhileFading(int timerId)
 {
-    if (!m_state->Painter().IsFading())
+    if (!m_state->Painter().Panels().IsFading())
         return false;
     m_timers.Start(timerId, kFadeRetryMs);
     return true;
@@ -337,37 +337,37 @@ bool CSlideshowWnd::DeferWhileFading(int timerId)
 
 void CSlideshowWnd::WeatherPanelStep()
 {
-    CSlideshowPainter& painter = m_state->Painter();
-    if (FullScreenSetting() || !painter.PanelsBuilt())
+    CPanelFader& panels = m_state->Painter().Panels();
+    if (FullScreenSetting() || !panels.PanelsBuilt())
         return;
     if (DeferWhileFading(kTimerWeatherPanel))
         return;
-    painter.SelectPanel(CSlideshowPainter::kWeatherPanel);
+    panels.SelectPanel(CPanelFader::kWeatherPanel);
     m_overlayFlags |= kWeatherTimerActed;
-    const auto state = painter.GetPanelState(CSlideshowPainter::kWeatherPanel);
-    if (state == CSlideshowPainter::PanelState::Hidden)
-        painter.FadeIn();
-    else if (state == CSlideshowPainter::PanelState::Shown && util::Random::Next() % 2 == 1)
-        painter.FadeOut();
+    const auto state = panels.GetPanelState(CPanelFader::kWeatherPanel);
+    if (state == CPanelFader::PanelState::Hidden)
+        panels.FadeIn();
+    else if (state == CPanelFader::PanelState::Shown && util::Random::Next() % 2 == 1)
+        panels.FadeOut();
 }
 
 void CSlideshowWnd::NewsPanelStep()
 {
-    CSlideshowPainter& painter = m_state->Painter();
-    if (FullScreenSetting() || !painter.PanelsBuilt())
+    CPanelFader& panels = m_state->Painter().Panels();
+    if (FullScreenSetting() || !panels.PanelsBuilt())
         return;
     if (DeferWhileFading(kTimerNewsPanel))
         return;
-    painter.SelectPanel(CSlideshowPainter::kNewsPanel);
+    panels.SelectPanel(CPanelFader::kNewsPanel);
     m_overlayFlags |= kNewsTimerActed;
-    const auto state = painter.GetPanelState(CSlideshowPainter::kNewsPanel);
-    if (state == CSlideshowPainter::PanelState::Hidden) {
-        painter.FadeIn([this] {
+    const auto state = panels.GetPanelState(CPanelFader::kNewsPanel);
+    if (state == CPanelFader::PanelState::Hidden) {
+        panels.FadeIn([this] {
             const int period = m_displayPeriod > 0 ? m_displayPeriod : kDefaultDisplayPeriod;
             m_timers.Start(kTimerNewsPanel, (util::Random::Next() % period + 5) * 1000);
         });
-    } else if (state == CSlideshowPainter::PanelState::Shown) {
-        painter.FadeOut([this] {
+    } else if (state == CPanelFader::PanelState::Shown) {
+        panels.FadeOut([this] {
             if (!m_state)
                 return;
             m_state->Painter().BuildNewsPanel(m_state->Ticker());

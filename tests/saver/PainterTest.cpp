@@ -20,8 +20,9 @@
 #include "SaverFixtures.h"
 #include "support/TestApplication.h"
 
+using saver::CPanelFader;
 using saver::CSlideshowPainter;
-using State = saver::CSlideshowPainter::PanelState;
+using State = saver::CPanelFader::PanelState;
 namespace settings = app::Settings;
 
 namespace {
@@ -177,12 +178,14 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     EXPECT_FALSE(painter->Pictures().Loaded());
     EXPECT_EQ(painter->Description(), "Start in Monza");
 
-    // A file that is no picture is deleted from the image folder; the picture stays.
+    // A file that is no picture is deleted from the image folder; the picture
+    // stays, and with it its description.
     const std::string garbage = folder.file("garbage.jpg");
     testsupport::WriteFile(garbage, std::string("\xFF\xD8\xFF garbage", 11));
     EXPECT_FALSE(painter->LoadPicture(garbage, "broken"));
     EXPECT_FALSE(std::filesystem::exists(garbage));
     EXPECT_EQ(painter->Pictures().Picture().size(), QSize(400, 300));
+    EXPECT_EQ(painter->Description(), "Start in Monza");
 
     // ... but never a file outside the image folder.
     testsupport::TempDir elsewhere;
@@ -270,13 +273,13 @@ TEST_F(PainterTest, NewsPanelShowsTheItemAndTheKeyHintsTheFirstTime)
     painter->BuildNewsPanel(ticker);
     EXPECT_EQ(ticker.GetCurrentLink(), "http://news.example/1");
     EXPECT_TRUE(host->flags & saver::kKeyHintsDrawn);
-    const saver::CFadePanel* news = painter->GetPanel(CSlideshowPainter::kNewsPanel);
+    const saver::CFadePanel* news = painter->Panels().GetPanel(CPanelFader::kNewsPanel);
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->size(), QSize(890, 257));
     // Built with alpha 0: the result is the background, no fade has run.
     EXPECT_TRUE(news->HasResult());
     EXPECT_EQ(news->ResultAlpha(), 0);
-    EXPECT_FALSE(painter->PanelDrawn(CSlideshowPainter::kNewsPanel));
+    EXPECT_FALSE(painter->Panels().PanelDrawn(CPanelFader::kNewsPanel));
     // White text: the headline at (70, 60) and the hints near the bottom.
     EXPECT_GT(testsupport::CountBrightPixels(news->Pixels(), QRect(70, 60, 300, 24)), 20);
     EXPECT_GT(testsupport::CountBrightPixels(news->Pixels(), QRect(70, 257 - 38, 300, 34)), 20);
@@ -303,7 +306,7 @@ TEST_F(PainterTest, WeatherHeadlineIsTheStationAloneWithoutCloudsAndTemperature)
     MakePainter({1600, 1200});
     online::CTickerContent ticker = FilledTicker();
     painter->BuildWeatherPanel(ticker);
-    const saver::CFadePanel* weather = painter->GetPanel(CSlideshowPainter::kWeatherPanel);
+    const saver::CFadePanel* weather = painter->Panels().GetPanel(CPanelFader::kWeatherPanel);
     ASSERT_NE(weather, nullptr);
     const auto rightmostTextPixel = [&] {
         const QImage& px = weather->Pixels();
@@ -327,57 +330,57 @@ TEST_F(PainterTest, WeatherHeadlineIsTheStationAloneWithoutCloudsAndTemperature)
 
 TEST_F(PainterTest, FadesFollowTheirCurvesAndStates)
 {
-    EXPECT_EQ(CSlideshowPainter::FadeInAlpha(0.0), 0);
-    EXPECT_EQ(CSlideshowPainter::FadeInAlpha(0.5), 191); // 63.75 + 95.625 + 31.875
-    EXPECT_EQ(CSlideshowPainter::FadeInAlpha(1.0), 255);
-    EXPECT_EQ(CSlideshowPainter::FadeOutAlpha(0.5), 63);
-    EXPECT_EQ(CSlideshowPainter::FadeOutAlpha(1.0), 0);
+    EXPECT_EQ(CPanelFader::FadeInAlpha(0.0), 0);
+    EXPECT_EQ(CPanelFader::FadeInAlpha(0.5), 191); // 63.75 + 95.625 + 31.875
+    EXPECT_EQ(CPanelFader::FadeInAlpha(1.0), 255);
+    EXPECT_EQ(CPanelFader::FadeOutAlpha(0.5), 63);
+    EXPECT_EQ(CPanelFader::FadeOutAlpha(1.0), 0);
 
     MakePainter({1600, 1200});
     online::CTickerContent ticker = FilledTicker();
     painter->BuildNewsPanel(ticker);
     painter->BuildWeatherPanel(ticker);
-    const auto news = CSlideshowPainter::kNewsPanel;
+    const auto news = CPanelFader::kNewsPanel;
 
     // Without a selected panel a fade does nothing but report its end.
     int done = 0;
-    painter->FadeIn([&] { ++done; });
+    painter->Panels().FadeIn([&] { ++done; });
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(painter->IsFading());
+    EXPECT_FALSE(painter->Panels().IsFading());
 
-    painter->SelectPanel(news);
-    painter->FadeIn([&] { ++done; });
-    EXPECT_TRUE(painter->IsFading());
-    EXPECT_EQ(painter->GetPanelState(news), State::FadingIn);
-    EXPECT_TRUE(painter->PanelDrawn(news));
-    painter->FadeFrame(400);
-    EXPECT_EQ(painter->FadeAlpha(), 191);
-    EXPECT_EQ(painter->GetPanelState(news), State::FadingIn);
-    painter->FadeFrame(900);
-    EXPECT_EQ(painter->GetPanelState(news), State::Shown);
-    EXPECT_EQ(painter->FadeAlpha(), 255);
-    EXPECT_FALSE(painter->IsFading());
+    painter->Panels().SelectPanel(news);
+    painter->Panels().FadeIn([&] { ++done; });
+    EXPECT_TRUE(painter->Panels().IsFading());
+    EXPECT_EQ(painter->Panels().GetPanelState(news), State::FadingIn);
+    EXPECT_TRUE(painter->Panels().PanelDrawn(news));
+    painter->Panels().FadeFrame(400);
+    EXPECT_EQ(painter->Panels().FadeAlpha(), 191);
+    EXPECT_EQ(painter->Panels().GetPanelState(news), State::FadingIn);
+    painter->Panels().FadeFrame(900);
+    EXPECT_EQ(painter->Panels().GetPanelState(news), State::Shown);
+    EXPECT_EQ(painter->Panels().FadeAlpha(), 255);
+    EXPECT_FALSE(painter->Panels().IsFading());
     EXPECT_EQ(done, 2);
     // The blend reached the screen at the panel's place.
     EXPECT_EQ(host->changed.back(), QRect(0, 943, 890, 257));
-    EXPECT_EQ(host->screen.pixel(100, 1100), painter->GetPanel(news)->Result().pixel(100, 157));
+    EXPECT_EQ(host->screen.pixel(100, 1100), painter->Panels().GetPanel(news)->Result().pixel(100, 157));
 
     // Fading in a shown panel does nothing.
-    painter->FadeIn([&] { ++done; });
+    painter->Panels().FadeIn([&] { ++done; });
     EXPECT_EQ(done, 3);
-    EXPECT_FALSE(painter->IsFading());
+    EXPECT_FALSE(painter->Panels().IsFading());
 
-    painter->FadeOut([&] { ++done; });
-    EXPECT_EQ(painter->GetPanelState(news), State::FadingOut);
-    painter->FadeFrame(400);
-    EXPECT_EQ(painter->FadeAlpha(), 63);
+    painter->Panels().FadeOut([&] { ++done; });
+    EXPECT_EQ(painter->Panels().GetPanelState(news), State::FadingOut);
+    painter->Panels().FadeFrame(400);
+    EXPECT_EQ(painter->Panels().FadeAlpha(), 63);
     // Alpha reaches 0 before the full duration: the panel is hidden then.
-    painter->FadeFrame(760);
-    EXPECT_EQ(painter->GetPanelState(news), State::Hidden);
+    painter->Panels().FadeFrame(760);
+    EXPECT_EQ(painter->Panels().GetPanelState(news), State::Hidden);
     EXPECT_EQ(done, 4);
     // The drawn flag stays: background repaints draw the fully faded panel,
     // which equals the background (times 255 / 256).
-    EXPECT_TRUE(painter->PanelDrawn(news));
+    EXPECT_TRUE(painter->Panels().PanelDrawn(news));
 }
 
 TEST_F(PainterTest, ActivitySweepsTheLowerHalfInTenSteps)

@@ -18,6 +18,7 @@
 #include "SaverFixtures.h"
 #include "support/TestApplication.h"
 
+using saver::CPanelFader;
 using saver::CSlideshowPainter;
 using saver::CSlideshowWnd;
 namespace settings = app::Settings;
@@ -57,7 +58,7 @@ protected:
     // Runs the event loop until the painter's fade has ended.
     void FinishFade()
     {
-        testsupport::SpinUntil([this] { return !view->Painter()->IsFading(); });
+        testsupport::SpinUntil([this] { return !view->Painter()->Panels().IsFading(); });
     }
 
     testsupport::TempDir folder;
@@ -145,7 +146,7 @@ TEST_F(SlideshowWndTest, PictureChangesScheduleThePanelsUntilAllHaveActed)
     v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
     v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
     EXPECT_EQ(v.OverlayFlags(), 0u);
-    EXPECT_EQ(v.Painter()->CurrentPanel(), CSlideshowPainter::kNoPanel);
+    EXPECT_EQ(v.Painter()->Panels().CurrentPanel(), CPanelFader::kNoPanel);
 
     // Once the news timer has acted, a picture change leaves its timer alone.
     v.Timers().Stop(CSlideshowWnd::kTimerNewsPanel);
@@ -168,13 +169,13 @@ TEST_F(SlideshowWndTest, PanelStepsFadeTheFeedInAndOut)
     EXPECT_TRUE(v.Timers().IsActive(CSlideshowWnd::kTimerNewsPanel));
 
     v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
-    EXPECT_EQ(painter.GetPanelState(CSlideshowPainter::kNewsPanel), CSlideshowPainter::PanelState::FadingIn);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::FadingIn);
     // The weather step waits while the news panel fades.
     v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
-    EXPECT_EQ(painter.GetPanelState(CSlideshowPainter::kWeatherPanel), CSlideshowPainter::PanelState::Hidden);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kWeatherPanel), CPanelFader::PanelState::Hidden);
     EXPECT_EQ(v.Timers().Period(CSlideshowWnd::kTimerWeatherPanel), 50);
     FinishFade();
-    EXPECT_EQ(painter.GetPanelState(CSlideshowPainter::kNewsPanel), CSlideshowPainter::PanelState::Shown);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::Shown);
     // Shown for 5 to P + 4 seconds.
     const int shownFor = v.Timers().Period(CSlideshowWnd::kTimerNewsPanel);
     EXPECT_GE(shownFor, 5000);
@@ -182,13 +183,13 @@ TEST_F(SlideshowWndTest, PanelStepsFadeTheFeedInAndOut)
 
     v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
     FinishFade();
-    EXPECT_EQ(painter.GetPanelState(CSlideshowPainter::kWeatherPanel), CSlideshowPainter::PanelState::Shown);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kWeatherPanel), CPanelFader::PanelState::Shown);
 
     // The news step on a shown panel fades it out, takes the next item and
     // returns after half a second to one and a half.
     v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
     FinishFade();
-    EXPECT_EQ(painter.GetPanelState(CSlideshowPainter::kNewsPanel), CSlideshowPainter::PanelState::Hidden);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::Hidden);
     const int awayFor = v.Timers().Period(CSlideshowWnd::kTimerNewsPanel);
     EXPECT_GE(awayFor, 500);
     EXPECT_LT(awayFor, 1500);
@@ -231,8 +232,8 @@ TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
     v.Painter()->BuildWeatherPanel(v.State()->Ticker());
     v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
     v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
-    EXPECT_FALSE(v.Painter()->IsFading());
-    EXPECT_EQ(v.Painter()->GetPanelState(CSlideshowPainter::kNewsPanel), CSlideshowPainter::PanelState::Hidden);
+    EXPECT_FALSE(v.Painter()->Panels().IsFading());
+    EXPECT_EQ(v.Painter()->Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::Hidden);
 
     app::CSettingsStore::Write(settings::bCheckImagesFullscreen, 0);
     v.ChangePicture();
