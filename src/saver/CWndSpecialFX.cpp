@@ -93,6 +93,7 @@ QRect CollapsedRect(const QRect& full, int effect, int direction, bool slide)
     return rect;
 }
 
+// The rectangle a fraction `t` (0..1) of the way from `from` to `to`, edge by edge.
 QRect Interpolated(const QRect& from, const QRect& to, double t)
 {
     auto mix = [t](int a, int b) { return a + static_cast<int>((b - a) * t + (b >= a ? 0.5 : -0.5)); };
@@ -275,11 +276,11 @@ int CWndSpecialFX::Open(QWidget* window, int effect, int direction, bool slide, 
             return Error(window, "CWndSpecialFX::OpenWindow( )\nEffect: OW_DIAGONAL\n\nNo proper start corner defined...");
         if (!canRoll)
             return ShowFallback(window);
-        return AnimateGeometry(window, effect, direction, slide, false, durationMs);
+        return AnimateReveal(window, effect, direction, slide, false, durationMs);
     case OW_CENTER:
         if (!canRoll)
             return ShowFallback(window);
-        return AnimateGeometry(window, OW_CENTER, direction, false, false, durationMs);
+        return AnimateReveal(window, OW_CENTER, direction, false, false, durationMs);
     case OW_BLEND:
         if (!(m_fadeAllowed && m_canBlend))
             return ShowFallback(window);
@@ -320,11 +321,11 @@ int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide,
             return Error(window, "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined...");
         if (!canRoll)
             return HideFallback(window);
-        return AnimateGeometry(window, effect, Mirrored(direction), slide, true, durationMs);
+        return AnimateReveal(window, effect, Mirrored(direction), slide, true, durationMs);
     case CW_CENTER:
         if (!canRoll)
             return HideFallback(window);
-        return AnimateGeometry(window, OW_CENTER, direction, false, true, durationMs);
+        return AnimateReveal(window, OW_CENTER, direction, false, true, durationMs);
     case CW_FADE:
         if (m_fadeAllowed && m_canLayer)
             return ClosingFade(window, firstAlpha, secondAlpha, durationMs);
@@ -341,7 +342,7 @@ int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide,
 // Rolling and the centre effect keep the window at its size and place and show a
 // growing (or shrinking) part of it through the window's mask; sliding moves the
 // window at its size. So fixed and minimum sizes never stand in the way.
-int CWndSpecialFX::AnimateGeometry(QWidget* window, int effect, int direction, bool slide, bool hide,
+int CWndSpecialFX::AnimateReveal(QWidget* window, int effect, int direction, bool slide, bool hide,
                                    int durationMs)
 {
     if (!hide)

@@ -103,7 +103,7 @@ private:
     void Unforce();
     int Open(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha, int secondAlpha);
     int Close(QWidget* window, int effect, int direction, bool slide, int durationMs, int firstAlpha, int secondAlpha);
-    int AnimateGeometry(QWidget* window, int effect, int direction, bool slide, bool hide, int durationMs);
+    int AnimateReveal(QWidget* window, int effect, int direction, bool slide, bool hide, int durationMs);
     int AnimateOpacity(QWidget* window, double from, double to, bool hide, int durationMs);
     int OpeningFade(QWidget* window, int firstAlpha, int secondAlpha, int durationMs);
     void OpeningFadeStep();
