@@ -113,7 +113,16 @@ public:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
-        return PollFor([this] { return Viewable() && Focus(); }, 5000);
+        // A window manager that is still starting may drop a map request: ask again.
+        return PollFor(
+            [this] {
+                if (Viewable())
+                    return Focus();
+                xcb_map_window(m_connection, m_window);
+                xcb_flush(m_connection);
+                return false;
+            },
+            5000);
     }
 
     // Whether another client holds the keyboard and the pointer: our own grab
