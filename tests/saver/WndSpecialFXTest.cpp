@@ -32,25 +32,35 @@ CWndSpecialFX::Environment Env(bool animation, bool fade, int versionClass, int 
     return environment;
 }
 
-// Samples, every millisecond while it lives, the part of a window that is on
-// screen (its mask moved to its place, the whole window without a mask) and
-// the window's size.
-class VisibleRecorder {
+// Records the part of a window that is on screen (its mask moved to its place,
+// the whole window without a mask) and the window's size: when it is shown, and
+// then every millisecond while it is visible.
+class VisibleRecorder : public QObject {
 public:
     explicit VisibleRecorder(QWidget* window) : m_window(window)
     {
+        window->installEventFilter(this);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Sample(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_window->isVisible())
+                Sample();
+        });
         m_timer.start();
     }
     std::vector<QRect> visible;
     std::vector<QSize> sizes;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            Sample();
+        return false;
+    }
+
 private:
     void Sample()
     {
-        if (!m_window->isVisible())
-            return;
         const QRect whole(QPoint(0, 0), m_window->size());
         const QRect part = m_window->mask().isEmpty() ? whole : m_window->mask().boundingRect();
         visible.push_back(part.translated(m_window->geometry().topLeft()));
