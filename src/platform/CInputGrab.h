@@ -30,10 +30,6 @@ public:
     // Stops retrying and gives back whatever grab is held.
     void Release();
 
-    bool HoldsKeyboard() const { return m_keyboard; }
-    bool HoldsPointer() const { return m_pointer; }
-    bool Retrying() const { return m_retry.isActive(); }
-
 private:
     void TryGrabs();
 

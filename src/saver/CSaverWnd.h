@@ -65,7 +65,6 @@ public:
     CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
 
     QPoint StoredMousePosition() const { return m_lastMouse; }
-    const platform::CInputGrab& InputGrab() const { return m_grab; }
 
 protected:
     void OnDestroy() override;
