@@ -8,8 +8,8 @@
 #include <QScreen>
 
 #include "app/AppContext.h"
-#include "app/CZandoroPVApp.h"
 #include "saver/CSlideshowWnd.h"
+#include "startup/CZandoroPVApp.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "SaverFixtures.h"
