@@ -18,6 +18,8 @@ packages=(
   xvfb xauth imagemagick xdotool
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
+  # HTTP client of the online content; the reference content server
+  libcurl4-openssl-dev nginx-light
 )
 
 missing=()
