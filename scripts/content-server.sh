@@ -86,9 +86,11 @@ stop_server() {
   [ -s "$pidfile" ] || return 0
   pid=$(cat "$pidfile")
   kill "$pid" 2> /dev/null || true
-  for _ in $(seq 50); do
+  # Gone, or a zombie that only waits for its parent to collect it.
+  for _ in $(seq 100); do
     kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
+    [ "$(ps -o stat= -p "$pid" 2> /dev/null | cut -c1)" = Z ] && break
+    sleep 0.05
   done
   rm -f "$pidfile"
 }

@@ -1,0 +1,252 @@
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FetchWaiter.h"
+#include "online/CHttpFetcher.h"
+#include "support/ContentServer.h"
+#include "support/FaultServer.h"
+#include "support/TempDir.h"
+
+using online::CHttpFetcher;
+using onlinetest::FetchWaiter;
+using onlinetest::ResultText;
+using testsupport::FaultServer;
+
+namespace {
+
+constexpr const char* kAgent = "User-Agent: Velmora/1.0 (www.velmora.example)";
+
+// The reference content server over a small content folder.
+class HttpFetcherNginxTest : public testing::Test {
+protected:
+    HttpFetcherNginxTest()
+    {
+        std::filesystem::create_directories(m_content.file("bss/2004"));
+        testsupport::WriteFile(m_content.file("bss/2004/empty.jpg"), "");
+        testsupport::WriteFile(m_content.file("bss/2004/a b.jpg"), "with a space");
+        testsupport::WriteFile(m_content.file("bss/2004/big.jpg"), std::string(300000, 'b'));
+        testsupport::WriteFile(m_content.file("news-en.xml"), "<FEED>english</FEED>");
+        m_server = std::make_unique<testsupport::ContentServer>(m_content.path());
+    }
+    std::string Picture(const std::string& name) const { return m_server->BaseUrl() + "/bss/2004/" + name; }
+
+    testsupport::TempDir m_content;
+    std::unique_ptr<testsupport::ContentServer> m_server;
+};
+
+std::string FetchOnce(CHttpFetcher& fetcher, const std::string& url, int* failed = nullptr)
+{
+    FetchWaiter waiter;
+    EXPECT_TRUE(fetcher.StartFetch(url, waiter.Callback()));
+    EXPECT_TRUE(waiter.WaitFor());
+    if (failed)
+        *failed = waiter.Completions().at(0).failed;
+    return ResultText(fetcher, url);
+}
+
+}
+
+TEST_F(HttpFetcherNginxTest, NotFoundGivesTheStatusMessageAsResult)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.SetCredentials("jfgyvw", "wexlorbi");
+    int failed = -1;
+    const std::string text = FetchOnce(fetcher, Picture("missing.jpg"), &failed);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(text, "HttpQueryInfo returned [404]");
+    EXPECT_EQ(text.size(), 28u); // the message's length, without a terminating zero
+    EXPECT_FALSE(fetcher.Succeeded(Picture("missing.jpg")));
+}
+
+TEST_F(HttpFetcherNginxTest, EmptyReplyIsOneZeroByte)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.SetCredentials("jfgyvw", "wexlorbi");
+    int failed = -1;
+    const std::string text = FetchOnce(fetcher, Picture("empty.jpg"), &failed);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(text, std::string(1, '\0'));
+}
+
+TEST_F(HttpFetcherNginxTest, CredentialsAreOfferedWhenTheServerAsks)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        int failed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "", 1, "HttpQueryInfo returned [401]"},
+        {"jfgyvw", "wrong", 1, "HttpQueryInfo returned [401]"},
+        {"zandoro", "Qm4RtY8wZp2LxN7c", 1, "HttpQueryInfo returned [401]"}, // the list account is not the picture account
+        {"jfgyvw", "wexlorbi", 0, "with a space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + ":" + c.password);
+        CHttpFetcher fetcher(kAgent);
+        fetcher.SetCredentials(c.user, c.password);
+        int failed = -1;
+        // The space in the name is escaped on the way.
+        std::string text = FetchOnce(fetcher, Picture("a b.jpg"), &failed);
+        if (!failed)
+            text = text.c_str();
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(HttpFetcherNginxTest, SecondFetchOfTheSameAddressReplacesBodyAndCallback)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.SetCredentials("jfgyvw", "wexlorbi");
+    const std::string url = Picture("empty.jpg");
+    EXPECT_EQ(FetchOnce(fetcher, url), std::string(1, '\0'));
+    testsupport::WriteFile(m_content.file("bss/2004/empty.jpg"), "now full");
+
+    FetchWaiter first;
+    FetchWaiter second;
+    ASSERT_TRUE(fetcher.StartFetch(url, second.Callback()));
+    ASSERT_TRUE(second.WaitFor());
+    EXPECT_TRUE(first.Completions().empty());
+    EXPECT_EQ(ResultText(fetcher, url), std::string("now full") + '\0');
+}
+
+TEST_F(HttpFetcherNginxTest, TakeResultLeavesNoBodyBehind)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.SetCredentials("jfgyvw", "wexlorbi");
+    const std::string url = Picture("big.jpg");
+    FetchOnce(fetcher, url);
+    std::vector<char> body;
+    ASSERT_TRUE(fetcher.TakeResult(url, body));
+    EXPECT_EQ(body.size(), 300001u);
+    std::vector<char> after;
+    ASSERT_TRUE(fetcher.GetResult(url, after));
+    EXPECT_TRUE(after.empty());
+}
+
+TEST_F(HttpFetcherNginxTest, BodyAboveTheLimitFailsWithAClearMessage)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.SetCredentials("jfgyvw", "wexlorbi");
+    fetcher.SetBodyLimit(100000);
+    int failed = -1;
+    EXPECT_EQ(FetchOnce(fetcher, Picture("big.jpg"), &failed), "The reply is larger than 100000 bytes");
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(HttpFetcherNginxTest, CancelledFetcherStartsNothing)
+{
+    CHttpFetcher fetcher(kAgent);
+    fetcher.RequestCancel();
+    FetchWaiter waiter;
+    EXPECT_FALSE(fetcher.StartFetch(Picture("empty.jpg"), waiter.Callback()));
+    std::vector<char> bytes;
+    EXPECT_FALSE(fetcher.GetResult(Picture("empty.jpg"), bytes));
+    EXPECT_TRUE(waiter.Completions().empty());
+}
+
+TEST(HttpFetcherTest, SendsTheAgentAndOneAcceptLine)
+{
+    FaultServer server;
+    server.SetRoute("/feed", {FaultServer::Kind::Reply, 200, "", "ok"});
+    CHttpFetcher fetcher(kAgent);
+    FetchOnce(fetcher, server.BaseUrl() + "/feed");
+    const std::string request = server.LastRequest("/feed");
+    EXPECT_NE(request.find("\r\nUser-Agent: User-Agent: Velmora/1.0 (www.velmora.example)\r\n"), std::string::npos)
+        << request;
+    EXPECT_NE(request.find("\r\nAccept: text/*, image/*"), std::string::npos) << request;
+    EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
+}
+
+// Faults of a hostile or broken server: each ends the fetch with the transport's
+// own message or ours, and no body.
+TEST(HttpFetcherTest, HostileRepliesFailWithAMessage)
+{
+    FaultServer server;
+    server.SetRoute("/cut", {FaultServer::Kind::Cut, 200, "", std::string(1000, 'c'), 100000});
+    // No byte after the headers: the stall limit counts from there.
+    server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "", 1000});
+    server.SetRoute("/endless", {FaultServer::Kind::Endless, 200, "", "", 0});
+    server.SetRoute("/to-file", {FaultServer::Kind::Reply, 302, "Location: file:///etc/passwd\r\n", ""});
+    server.SetRoute("/loop", {FaultServer::Kind::Reply, 302, "Location: /loop\r\n", ""});
+    server.SetRoute("/to-ftp", {FaultServer::Kind::Reply, 301, "Location: ftp://127.0.0.1/x\r\n", ""});
+
+    struct Case {
+        const char* path;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"/cut", "transfer closed with"},
+        {"/stall", "Operation too slow"},
+        {"/endless", "The reply is larger than 1048576 bytes"},
+        {"/to-file", "file"},
+        {"/loop", "Maximum (5) redirects followed"},
+        {"/to-ftp", "ftp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CHttpFetcher fetcher(kAgent);
+        fetcher.SetBodyLimit(1 << 20);
+        fetcher.SetTimeouts(5, 1);
+        int failed = -1;
+        const std::string message = FetchOnce(fetcher, server.BaseUrl() + c.path, &failed);
+        EXPECT_EQ(failed, 1);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+    }
+    EXPECT_EQ(server.Requests("/loop"), 6); // the first request and five redirects
+}
+
+TEST(HttpFetcherTest, CancelDuringAStalledBodyEndsWithoutCallback)
+{
+    FaultServer server;
+    server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "0123456789", 1000});
+    FetchWaiter waiter;
+    {
+        CHttpFetcher fetcher(kAgent);
+        ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/stall", waiter.Callback()));
+        while (server.Requests("/stall") == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fetcher.RequestCancel();
+        FetchWaiter late;
+        EXPECT_FALSE(fetcher.StartFetch(server.BaseUrl() + "/stall", late.Callback()));
+    } // the destructor waits for the worker: the transfer has ended
+    EXPECT_TRUE(waiter.Completions().empty());
+}
+
+TEST(HttpFetcherTest, DestructorStopsAHangingTransfer)
+{
+    FaultServer server;
+    server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "0123456789", 1000});
+    FetchWaiter waiter;
+    {
+        CHttpFetcher fetcher(kAgent);
+        ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/stall", waiter.Callback()));
+        while (server.Requests("/stall") == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waiter.Completions().empty());
+}
+
+TEST(HttpFetcherTest, CallbackMayStartTheNextFetch)
+{
+    FaultServer server;
+    server.SetRoute("/one", {FaultServer::Kind::Reply, 200, "", "1"});
+    server.SetRoute("/two", {FaultServer::Kind::Reply, 200, "", "2"});
+    CHttpFetcher fetcher(kAgent);
+    FetchWaiter waiter;
+    auto collect = waiter.Callback();
+    const std::string two = server.BaseUrl() + "/two";
+    ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/one", [&](const std::string& url, int failed) {
+        EXPECT_TRUE(fetcher.StartFetch(two, collect));
+        collect(url, failed);
+    }));
+    ASSERT_TRUE(waiter.WaitFor(2));
+    EXPECT_EQ(ResultText(fetcher, two), std::string("2") + '\0');
+}
