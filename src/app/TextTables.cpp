@@ -153,6 +153,11 @@ constexpr TextPair kUpdateTexts[] = {
     {"Download successfully finished", "Download erfolgreich beendet@"},
 };
 
+constexpr TextPair kTickerTexts[] = {
+    {"News of %s, server not reachable", "Nachrichten von %s, Server nicht erreichbar@"},
+    {"The news feed cannot be read: ", "Die Nachrichten können nicht gelesen werden: @"},
+};
+
 }
 
 void RegisterDialogTexts(CTranslator& translator)
@@ -173,6 +178,11 @@ void RegisterPainterTexts(CTranslator& translator)
 void RegisterUpdateTexts(CTranslator& translator)
 {
     RegisterAll(translator, kUpdateTexts);
+}
+
+void RegisterTickerTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kTickerTexts);
 }
 
 }

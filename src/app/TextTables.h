@@ -18,5 +18,7 @@ void RegisterStartupTexts(CTranslator& translator);
 void RegisterPainterTexts(CTranslator& translator);
 // The status messages of the picture update.
 void RegisterUpdateTexts(CTranslator& translator);
+// The notices of the news feed.
+void RegisterTickerTexts(CTranslator& translator);
 
 }
