@@ -151,6 +151,12 @@ constexpr TextPair kUpdateTexts[] = {
     {"Cannot load database", "Kann Datenbank nicht laden@"},
     {"Error while setting new wallpaper!", "Fehler beim setzen des neuen Wallpapers!@"},
     {"Download successfully finished", "Download erfolgreich beendet@"},
+    {"Another image update is running; this one is skipped", "Ein anderes Bilder-Update läuft gerade; dieses entfällt@"},
+    {"%d of %d images could not be loaded", "%d von %d Bildern konnten nicht geladen werden@"},
+    {"not an image the program can read", "kein Bild, das das Programm lesen kann@"},
+    {"no usable file name", "kein brauchbarer Dateiname@"},
+    {"cannot be written", "kann nicht geschrieben werden@"},
+    {"the database cannot be saved", "die Datenbank kann nicht gespeichert werden@"},
 };
 
 constexpr TextPair kTickerTexts[] = {

@@ -229,6 +229,16 @@ bool CImageDatabase::HasAddress(const std::string& address) const
     return false;
 }
 
+std::vector<std::string> CImageDatabase::GetAddresses() const
+{
+    std::vector<std::string> addresses;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (std::optional<std::string> value = m_root->getChild(i)->findAttribute(kAddress))
+            addresses.push_back(std::move(*value));
+    }
+    return addresses;
+}
+
 bool CImageDatabase::HasFile(const std::string& path) const
 {
     for (int i = 0; i < GetCount(); ++i) {

@@ -66,6 +66,9 @@ public:
     // True when some entry's l equals `address` byte for byte. Entries without l
     // are skipped (they name no address), so they cannot hide later entries.
     bool HasAddress(const std::string& address) const;
+    // The l of every entry that has one: the addresses the catalogue knows, for
+    // callers that test many addresses at once.
+    std::vector<std::string> GetAddresses() const;
     // True when some entry's n equals `path` byte for byte; entries without n are
     // skipped.
     bool HasFile(const std::string& path) const;
