@@ -301,6 +301,7 @@ void CPictureUpdateLogic::ProcessList(const std::string& text)
     std::sort(known.begin(), known.end());
     const std::string base = PictureServerBase();
     m_new.clear();
+    m_offeredNew = 0;
     for (const XML2_Element* element : offered) {
         const std::string name = element->findAttribute("n").value_or("");
         if (name.empty())
@@ -310,10 +311,17 @@ void CPictureUpdateLogic::ProcessList(const std::string& text)
         std::string address = PictureAddress(base, dir, name);
         if (std::binary_search(known.begin(), known.end(), address))
             continue;
+        ++m_offeredNew;
+        if (LocalPictureName(address).empty()) {
+            // Never requested: there is nowhere safe to put it.
+            ++m_failedPictures;
+            m_report->SetStatus(address + ": " + Tr("no usable file name"));
+            continue;
+        }
         m_new.push_back({element, std::move(address)});
     }
     if (m_new.empty()) {
-        Finish(Tr("Download successfully finished"));
+        EndRunWithPictures();
         return;
     }
     m_report->SetProgress(0, static_cast<int>(m_new.size()));
@@ -370,10 +378,6 @@ void CPictureUpdateLogic::OnPictureArrived(const std::string& url, bool failed)
 bool CPictureUpdateLogic::StorePicture(const Offered& picture, std::vector<char>& body, std::string& error)
 {
     const std::string name = LocalPictureName(picture.address);
-    if (name.empty()) {
-        error = Tr("no usable file name");
-        return false;
-    }
     // The body carries the fetcher's zero byte at its end; the file does not.
     const std::size_t size = body.empty() ? 0 : body.size() - 1;
     std::string temporary = m_folder + "/" + kTemporaryPrefix + "XXXXXX";
@@ -462,7 +466,7 @@ void CPictureUpdateLogic::EndRunWithPictures()
         return;
     }
     Fail(util::FormatText(Tr("%d of %d images could not be loaded"),
-                          {std::to_string(m_failedPictures), std::to_string(m_new.size())}));
+                          {std::to_string(m_failedPictures), std::to_string(m_offeredNew)}));
 }
 
 void CPictureUpdateLogic::Finish(const std::string& text)

@@ -123,6 +123,7 @@ private:
     std::vector<Offered> m_new;
     std::size_t m_cursor = 0;
     int m_failedPictures = 0;
+    std::size_t m_offeredNew = 0; // offered and not yet in the catalogue
     int m_storedPictures = 0;
     // The catalogue file as this object last loaded or saved it, so a change by
     // another writer is noticed and loaded before the next add.
