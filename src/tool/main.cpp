@@ -7,6 +7,7 @@
 
 #include "tool/CatalogueCommands.h"
 #include "tool/ImageCommands.h"
+#include "tool/UpdateCommand.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const Command kCommands[] = {
     {"crop", RunCrop},
     {"fit", RunFit},
     {"catalogue", RunCatalogue},
+    {"update", RunUpdate},
 };
 
 int Usage()

@@ -12,6 +12,8 @@ namespace util {
 // Never reads past the end of `utf8`.
 std::string Latin1FromUtf8(std::string_view utf8);
 
+// ISO-8859-1 to UTF-8, for terminals and other UTF-8 readers.
+std::string Utf8FromLatin1(std::string_view latin1);
 // True when Latin1FromUtf8 takes `utf8` to single bytes without any "?" of its own.
 bool IsLatin1AsUtf8(std::string_view utf8);
 
