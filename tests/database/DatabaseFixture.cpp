@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,7 +16,10 @@
 
 namespace dbtest {
 
-std::string MakeJpeg(int side, unsigned char shade)
+namespace {
+
+// A greyscale JPEG picture `side` pixels square whose rows `fill` paints.
+std::string EncodeJpeg(int side, const std::function<void(std::vector<unsigned char>& row, int y)>& fill)
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};
@@ -29,8 +34,9 @@ std::string MakeJpeg(int side, unsigned char shade)
     info.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(side), shade);
+    std::vector<unsigned char> row(static_cast<std::size_t>(side));
     while (info.next_scanline < info.image_height) {
+        fill(row, static_cast<int>(info.next_scanline));
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -39,6 +45,24 @@ std::string MakeJpeg(int side, unsigned char shade)
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+}
+
+std::string MakeJpeg(int side, unsigned char shade)
+{
+    return EncodeJpeg(side, [shade](std::vector<unsigned char>& row, int) { std::fill(row.begin(), row.end(), shade); });
+}
+
+std::string MakeNoisyJpeg(int side, unsigned seed)
+{
+    unsigned state = seed * 2654435761u + 1;
+    return EncodeJpeg(side, [&state](std::vector<unsigned char>& row, int) {
+        for (unsigned char& pixel : row) {
+            state = state * 1103515245u + 12345u;
+            pixel = static_cast<unsigned char>(state >> 24);
+        }
+    });
 }
 
 std::string CatalogueXml(const std::vector<EntrySpec>& entries)

@@ -13,6 +13,9 @@ namespace dbtest {
 
 // A small but real JPEG picture (libjpeg-encoded), `side` pixels square.
 std::string MakeJpeg(int side = 8, unsigned char shade = 128);
+// A JPEG picture of noise, `side` pixels square: about side * side bytes, as
+// photographs are large for their size.
+std::string MakeNoisyJpeg(int side, unsigned seed);
 
 // One catalogue entry as a test writes it; a missing attribute stays out.
 struct EntrySpec {

@@ -99,9 +99,11 @@ void UpdateTest::Serve(const std::string& relative, const std::string& bytes)
     testsupport::WriteFile(path.string(), bytes);
 }
 
-std::string UpdateTest::ServePicture(const std::string& dir, const std::string& name, int side)
+std::string UpdateTest::ServePicture(const std::string& dir, const std::string& name, int side, bool noisy)
 {
-    const std::string bytes = dbtest::MakeJpeg(side, static_cast<unsigned char>(name.size() * 10));
+    const auto seed = static_cast<unsigned>(std::hash<std::string>()(dir + "/" + name));
+    const std::string bytes = noisy ? dbtest::MakeNoisyJpeg(side, seed)
+                                    : dbtest::MakeJpeg(side, static_cast<unsigned char>(seed));
     Serve("bss/" + dir + "/" + name, bytes);
     return bytes;
 }

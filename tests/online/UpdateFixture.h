@@ -62,8 +62,9 @@ protected:
 
     // Writes `bytes` as content file `relative` (folders made on the way).
     void Serve(const std::string& relative, const std::string& bytes);
-    // A real JPEG served as bss/<dir>/<name>; returns its bytes.
-    std::string ServePicture(const std::string& dir, const std::string& name, int side = 16);
+    // A real JPEG served as bss/<dir>/<name>; returns its bytes. `noisy`: a picture
+    // of about side * side bytes instead of a small plain one.
+    std::string ServePicture(const std::string& dir, const std::string& name, int side = 16, bool noisy = false);
     // Starts the reference server over the content folder and points the settings at it.
     void StartServer(const std::string& rate = "");
     // Runs one whole update with `report`; returns how it ended.

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "UpdateFixture.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "database/CImageDatabase.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "util/XML2_Reader.h"
+
+extern char** environ;
+
+using app::CSettingsStore;
+using onlinetest::ListXml;
+namespace Settings = app::Settings;
+
+namespace {
+
+// The tool reads the saver's settings; this process writes them there.
+class UpdateToolTest : public onlinetest::UpdateTest {
+protected:
+    void SetUp() override
+    {
+        m_profile = CSettingsStore::GetProfileName();
+        CSettingsStore::SetProfileName("zandoro-saver");
+        UpdateTest::SetUp();
+    }
+    void TearDown() override
+    {
+        UpdateTest::TearDown();
+        CSettingsStore::SetProfileName(m_profile);
+    }
+    pid_t Spawn(const std::string& output)
+    {
+        const std::string folder = m_images.path();
+        std::vector<std::string> args = {ZANDORO_TOOL, "update", "--folder", folder};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, ZANDORO_TOOL, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    int Run(std::string& output)
+    {
+        const std::string path = m_images.path() + "/../tool-output.txt";
+        int status = 0;
+        waitpid(Spawn(path), &status, 0);
+        output = testsupport::ReadFile(path);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string m_profile;
+};
+
+}
+
+TEST_F(UpdateToolTest, PrintsTheRunAndTellsHowItEnded)
+{
+    ServePicture("d", "a.jpg");
+    Serve("list.xml", ListXml({{"d", "a.jpg", 10}}));
+    StartServer();
+    std::string output;
+    EXPECT_EQ(Run(output), 0);
+    EXPECT_EQ(output, "Processing INI-File\nLoading image 1 of 1\nDownload successfully finished\n");
+
+    CSettingsStore::Write(Settings::strUser, "nobody");
+    EXPECT_EQ(Run(output), 1);
+    EXPECT_EQ(output, "HttpQueryInfo returned [401]\n");
+}
+
+// kill -9 in the middle of a run: the catalogue is whole, every picture it names
+// is whole, and the next run removes the half picture and fetches the rest.
+TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
+{
+    std::vector<onlinetest::OfferedPicture> offered;
+    std::vector<std::string> bytes;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        bytes.push_back(ServePicture("d", name, 160, true));
+        offered.push_back({"d", name, 100 - i});
+    }
+    Serve("list.xml", ListXml(offered));
+    // Each picture (about 14 KB) takes seconds: nginx sends one second's worth at
+    // once, then keeps to the rate.
+    StartServer("4k");
+    const pid_t pid = Spawn(m_images.path() + "/../killed.txt");
+    // Killed while the second picture is on its way (the first is catalogued).
+    const std::string catalogue = m_images.file("pic_info.xml");
+    for (int i = 0; i < 6000 && testsupport::ReadFile(catalogue).find("p0.jpg") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    ASSERT_NO_THROW(util::xml::XML2_Reader().parseFile(catalogue));
+    database::CImageDatabase database;
+    ASSERT_TRUE(database.Load(catalogue));
+    ASSERT_GE(database.GetCount(), 1);
+    ASSERT_LT(database.GetCount(), 4);
+    for (int i = 0; i < database.GetCount(); ++i) {
+        const std::string file = database.GetExistingFile(i);
+        ASSERT_FALSE(file.empty());
+        const std::string name = file.substr(file.rfind("_") + 1);
+        EXPECT_EQ(testsupport::ReadFile(file), bytes.at(static_cast<std::size_t>(name[1] - '0')));
+    }
+    // No picture under its own name that the catalogue does not hold: a picture
+    // is renamed into place only whole, and catalogued under the same lock.
+    for (const std::string& name : FolderFiles()) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+            EXPECT_TRUE(database.HasFile(ImagePath(name))) << name;
+    }
+
+    m_server.reset();
+    StartServer();
+    std::string output;
+    EXPECT_EQ(Run(output), 0) << output;
+    EXPECT_EQ(FolderFiles().size(), 4u + 3u) << testing::PrintToString(FolderFiles());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(testsupport::ReadFile(ImagePath("d_p" + std::to_string(i) + ".jpg")), bytes[static_cast<std::size_t>(i)]);
+}
