@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "image/PLAnyBmp.h"
 #include "image/PLBilinearContribDef.h"
 #include "image/PLBmp.h"
 #include "image/PLBmpDecoder.h"
@@ -121,6 +122,23 @@ void PLAnyPicDecoder::DecodeFromMemory(const uint8_t* data, std::size_t size, PL
 {
     PLMemSource source(data, size);
     MakeBmp(source, bmp, depth);
+}
+
+void PLAnyPicDecoder::CheckPicture(const uint8_t* data, std::size_t size)
+{
+    switch (DetermineFileType(data, size)) {
+    case PLFileType::Jpeg:
+        PLJPEGDecoder::CheckData(data, size);
+        return;
+    case PLFileType::Bmp: {
+        PLAnyPicDecoder decoder;
+        PLAnyBmp bmp;
+        decoder.DecodeFromMemory(data, size, bmp);
+        return;
+    }
+    default:
+        throw PLTextException(PL_ERR_UNKNOWN_FILE_TYPE, "Unknown file type.");
+    }
 }
 
 void PLAnyPicDecoder::Open(PLDataSource& source)

@@ -65,6 +65,10 @@ public:
                                const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
                                const RowsDone& rowsDone = {});
 
+    // Throws PLTextException unless the `size` bytes at `data` are a whole picture
+    // of a format the library decodes (PLJPEGDecoder::CheckData for JPEG; a BMP
+    // picture is decoded). For data from outside before it is kept.
+    static void CheckPicture(const uint8_t* data, std::size_t size);
     // The format of data by its first bytes and its size.
     static PLFileType DetermineFileType(const uint8_t* data, std::size_t size);
 

@@ -32,6 +32,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool endedEarly; // the data ended before the picture did
 };
 
 struct SourceManager {
@@ -73,6 +74,7 @@ void OnInitSource(j_decompress_ptr) {}
 // libjpeg gets one, so a truncated file decodes as far as it goes.
 boolean OnFillInputBuffer(j_decompress_ptr cinfo)
 {
+    reinterpret_cast<ErrorManager*>(cinfo->err)->endedEarly = true;
     cinfo->err->msg_code = JWRN_JPEG_EOF;
     (*cinfo->err->emit_message)(reinterpret_cast<j_common_ptr>(cinfo), -1);
     cinfo->src->next_input_byte = kEndOfImage;
@@ -195,6 +197,29 @@ bool ReadBands(Context& s, uint8_t* const* band, uint8_t* const* wide, JDIMENSIO
     return true;
 }
 
+// Decodes every row at the scale set in s.cinfo into one row of libjpeg's own
+// memory. False on a libjpeg error.
+bool ReadAllRows(Context& s)
+{
+    if (setjmp(s.err.jump) != 0)
+        return false;
+    jpeg_start_decompress(&s.cinfo);
+    JSAMPARRAY row = (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo), JPOOL_IMAGE,
+                                                  s.cinfo.output_width * static_cast<JDIMENSION>(s.cinfo.output_components), 1);
+    while (s.cinfo.output_scanline < s.cinfo.output_height)
+        jpeg_read_scanlines(&s.cinfo, row, 1);
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+void SetUpErrors(Context& s)
+{
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = OnErrorExit;
+    s.err.pub.emit_message = OnEmitMessage;
+    s.err.pub.output_message = OnOutputMessage;
+}
+
 int ResolutionFromDensity(const jpeg_decompress_struct& cinfo, UINT16 density)
 {
     // JFIF: unit 2 is dots per centimetre.
@@ -232,10 +257,7 @@ void PLJPEGDecoder::Open(PLDataSource& source)
     State& s = *m_state;
     s.exifOrientation = 0;
     s.cinfo = jpeg_decompress_struct{};
-    s.cinfo.err = jpeg_std_error(&s.err.pub);
-    s.err.pub.error_exit = OnErrorExit;
-    s.err.pub.emit_message = OnEmitMessage;
-    s.err.pub.output_message = OnOutputMessage;
+    SetUpErrors(s);
 
     const std::size_t position = source.GetPosition();
     if (!ReadHeader(s, source.GetData() + position, source.GetRemaining())) {
@@ -264,6 +286,28 @@ void PLJPEGDecoder::Open(PLDataSource& source)
     s.cinfo.do_fancy_upsampling = FALSE;
     if (!grey)
         s.cinfo.out_color_space = JCS_EXT_BGRX;
+}
+
+void PLJPEGDecoder::CheckData(const uint8_t* data, std::size_t size)
+{
+    Context s;
+    SetUpErrors(s);
+    bool ok = ReadHeader(s, data, size);
+    if (ok) {
+        // At one eighth of its size libjpeg still reads every coded bit of the
+        // picture, but the inverse transform and colour conversion cost little.
+        s.cinfo.scale_num = 1;
+        s.cinfo.scale_denom = 8;
+        s.cinfo.dct_method = JDCT_IFAST;
+        s.cinfo.do_fancy_upsampling = FALSE;
+        ok = ReadAllRows(s);
+    }
+    if (s.created)
+        jpeg_destroy_decompress(&s.cinfo);
+    if (!ok)
+        throw PLTextException(PL_ERR_FORMAT, s.err.message);
+    if (s.err.endedEarly)
+        throw PLTextException(PL_ERR_FORMAT, "JPEG data ends before the picture does");
 }
 
 void PLJPEGDecoder::GetImage(PLBmp& bmp)

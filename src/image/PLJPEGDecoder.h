@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "image/PLPicDecoder.h"
@@ -17,6 +19,11 @@ public:
     // The EXIF orientation (1 to 8) of the picture last opened, 0 when it had none.
     // Read for completeness; the program does not rotate pictures.
     int GetExifOrientation() const;
+    // Throws PLTextException unless the `size` bytes at `data` are a whole JPEG
+    // picture: every coded bit decodes, and the data does not end before the
+    // picture does. Decodes at one eighth of the size, so it costs a fraction of
+    // a decode and keeps no picture in memory.
+    static void CheckData(const uint8_t* data, std::size_t size);
 
 protected:
     void Open(PLDataSource& source) override;

@@ -17,7 +17,6 @@
 #include "database/CFolderLock.h"
 #include "database/CImageDatabase.h"
 #include "database/OfferedListLimit.h"
-#include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "online/CHttpFetcher.h"
@@ -380,6 +379,12 @@ bool CPictureUpdateLogic::StorePicture(const Offered& picture, std::vector<char>
     const std::string name = LocalPictureName(picture.address);
     // The body carries the fetcher's zero byte at its end; the file does not.
     const std::size_t size = body.empty() ? 0 : body.size() - 1;
+    try {
+        PLAnyPicDecoder::CheckPicture(reinterpret_cast<const uint8_t*>(body.data()), size);
+    } catch (const PLTextException& e) {
+        error = Tr("not an image the program can read") + std::string(" (") + e.what() + ")";
+        return false;
+    }
     std::string temporary = m_folder + "/" + kTemporaryPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -388,23 +393,10 @@ bool CPictureUpdateLogic::StorePicture(const Offered& picture, std::vector<char>
     }
     const bool written = WriteAll(fd, body.data(), size) && ::fsync(fd) == 0;
     ::close(fd);
+    body = {};
     if (!written) {
         ::unlink(temporary.c_str());
         error = Tr("cannot be written");
-        return false;
-    }
-    body = {};
-    try {
-        // A small fit keeps the check's memory small whatever the picture's size;
-        // every row is still decoded.
-        PLAnyPicDecoder decoder;
-        PLAnyBmp check;
-        decoder.DecodeFromFileResized(temporary, check, [](int32_t width, int32_t height) {
-            return PLPoint{std::max(1, width / 16), std::max(1, height / 16)};
-        });
-    } catch (const std::exception& e) {
-        ::unlink(temporary.c_str());
-        error = Tr("not an image the program can read") + std::string(" (") + e.what() + ")";
         return false;
     }
     return CataloguePicture(picture, name, temporary, error);

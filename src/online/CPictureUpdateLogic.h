@@ -26,8 +26,9 @@ class CHttpFetcher;
 // Brings new pictures into the image folder: fetches the content server's picture
 // list, keeps the newest the database limits allow, skips those the catalogue
 // knows, and downloads the rest one after the other. Each picture is stored all
-// or nothing: its body goes to a temporary file in the image folder, must decode
-// with the image library, is flushed and renamed to its safe local name, and only
+// or nothing: its body must decode with the image library as a whole picture, goes
+// to a temporary file in the image folder, is flushed and renamed to its safe
+// local name, and only
 // then catalogued and the catalogue saved, under the folder's catalogue lock. A
 // picture that fails (fetch error, not a picture, no safe name) is reported and
 // skipped; the run goes on and ends with an error line that counts the failures.

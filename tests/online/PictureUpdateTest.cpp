@@ -185,17 +185,20 @@ TEST_F(PictureUpdateTest, ListFailuresEndTheRunWithoutStamp)
 TEST_F(PictureUpdateTest, BadPicturesAreSkippedAndCounted)
 {
     testsupport::FaultServer pictures;
-    const std::string good = dbtest::MakeJpeg(16, 50);
+    const std::string good = dbtest::MakeNoisyJpeg(64, 50);
     pictures.SetRoute("/bss/d/good.jpg", {testsupport::FaultServer::Kind::Reply, 200, "", good, 0});
     pictures.SetRoute("/bss/d/page.jpg", {testsupport::FaultServer::Kind::Reply, 200, "Content-Type: text/html\r\n",
                                           "<html><body>Welcome</body></html>", 0});
     pictures.SetRoute("/bss/d/cut.jpg", {testsupport::FaultServer::Kind::Cut, 200, "", good.substr(0, 100), good.size()});
+    // A picture cut on the server: the transfer is whole, the picture is not.
+    pictures.SetRoute("/bss/d/short.jpg", {testsupport::FaultServer::Kind::Reply, 200, "", good.substr(0, good.size() - 40), 0});
     pictures.SetRoute("/bss/d/garbage.jpg", {testsupport::FaultServer::Kind::Reply, 200, "", std::string(5000, '\x01'), 0});
     pictures.SetRoute("/etc/passwd.jpg", {testsupport::FaultServer::Kind::Reply, 200, "", good, 0});
     Serve("list.xml", ListXml({{"d", "good.jpg", 90},
                                {"d", "page.jpg", 80},
                                {"d", "missing.jpg", 70},
                                {"d", "cut.jpg", 60},
+                               {"d", "short.jpg", 55},
                                {"d", "garbage.jpg", 50},
                                {"../../etc", "passwd.jpg", 40},
                                {"d", "..", 30},
@@ -207,7 +210,7 @@ TEST_F(PictureUpdateTest, BadPicturesAreSkippedAndCounted)
 
     RecordingReport report;
     EXPECT_EQ(RunUpdate(report), Outcome::Failed);
-    EXPECT_EQ(report.Errors(), std::vector<std::string>{"6 of 8 images could not be loaded"});
+    EXPECT_EQ(report.Errors(), std::vector<std::string>{"7 of 9 images could not be loaded"});
     EXPECT_EQ(CSettingsStore::ReadString(Settings::PictureLastUpdate), app::kLongAgo);
     // The climbing address is fetched as the server resolves it, but stored inside.
     EXPECT_EQ(FolderFiles(), With({"d_good.jpg", "etc_passwd.jpg"}));
@@ -222,6 +225,7 @@ TEST_F(PictureUpdateTest, BadPicturesAreSkippedAndCounted)
     EXPECT_TRUE(has("d_missing.jpg: HttpQueryInfo returned [404]"));
     EXPECT_TRUE(has("d_cut.jpg: transfer closed with"));
     EXPECT_TRUE(has("d_garbage.jpg: not an image the program can read"));
+    EXPECT_TRUE(has("d_short.jpg: not an image the program can read (JPEG data ends before the picture does)"));
     EXPECT_TRUE(has(": no usable file name"));
     EXPECT_EQ(pictures.Requests("/bss/d/pic_info.xml"), 0); // no safe name: never requested
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));

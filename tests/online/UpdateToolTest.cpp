@@ -125,8 +125,9 @@ TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
     // No picture under its own name that the catalogue does not hold: a picture
     // is renamed into place only whole, and catalogued under the same lock.
     for (const std::string& name : FolderFiles()) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) {
             EXPECT_TRUE(database.HasFile(ImagePath(name))) << name;
+        }
     }
 
     m_server.reset();
