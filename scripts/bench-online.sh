@@ -86,9 +86,11 @@ run_tool() {
   reset_folder
   local start end
   start=$(millis)
-  XDG_CONFIG_HOME=$work/config /usr/bin/time -f "%M" -o "$work/rss" "$tool" update --folder "$work/pictures" > "$work/tool.log"
+  XDG_CONFIG_HOME=$work/config /usr/bin/time -f "%U %S %M" -o "$work/usage" "$tool" update --folder "$work/pictures" > "$work/tool.log"
   end=$(millis)
-  echo "tool $((end - start)) ms, peak RSS $(cat "$work/rss") KB, $(grep -c . "$work/tool.log") status lines"
+  local user system rss
+  read -r user system rss < "$work/usage"
+  echo "tool $((end - start)) ms (CPU: user $user s, system $system s), peak RSS $rss KB, $(grep -c . "$work/tool.log") status lines"
 }
 
 run_curl() {
