@@ -538,6 +538,20 @@ QByteArray NewsWav()
     return out;
 }
 
+// The picture on top of the download window (233 x 101 dialog units, about
+// 350 x 152 pixels): the artwork's header corner, where the banner and the
+// circuit meet. The window shows only its left 213 units, so the banner ends
+// short of the right edge.
+QImage DownloadArtwork(const QImage& artwork)
+{
+    QImage picture(350, 152, QImage::Format_RGB32);
+    picture.fill(QColor(22, 24, 28));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, 310, 152), artwork.copy(QRect(1600 - 1120, 0, 1120, 549)));
+    return picture;
+}
+
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -567,6 +581,8 @@ int main(int argc, char** argv)
     ok = Save(Strip().convertToFormat(QImage::Format_RGB888), out.filePath("panel_strip.jpg"), "JPG", 92) && ok;
     ok = Save(TickerLit(artwork).convertToFormat(QImage::Format_RGB888), out.filePath("ticker_lit.jpg"), "JPG", 95) && ok;
     ok = Save(Icon(), out.filePath("icon.png"), "PNG", -1) && ok;
+    ok = Save(DownloadArtwork(artwork).convertToFormat(QImage::Format_RGB888), out.filePath("download_artwork.jpg"), "JPG",
+              92) && ok;
     ok = WriteBytes(out.filePath("artwork_mask.bmp"), MaskBmp()) && ok;
     ok = WriteBytes(out.filePath("news.wav"), NewsWav()) && ok;
     return ok ? 0 : 1;
