@@ -16,6 +16,7 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "database/CFolderLock.h"
 #include "database/DatabaseLimit.h"
 #include "database/EntryAttributes.h"
 #include "database/ExchangeSort.h"
@@ -470,6 +471,8 @@ bool CImageDatabase::LoadAndPrune()
 {
     if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckDatabaseRestricted))
         return false;
+    const CFolderLock lock(app::AppContext::GetDatabaseFolderPath(), CFolderLock::Kind::Catalogue,
+                           CFolderLock::Wait::Block);
     CImageDatabase catalogue;
     if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
         ReportLoadFailure("Can not load database.");
@@ -478,6 +481,8 @@ bool CImageDatabase::LoadAndPrune()
 
 std::string CImageDatabase::PickRandomFile()
 {
+    const CFolderLock lock(app::AppContext::GetDatabaseFolderPath(), CFolderLock::Kind::Catalogue,
+                           CFolderLock::Wait::Block);
     CImageDatabase catalogue;
     if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
         ReportLoadFailure("Can not load database");
@@ -494,6 +499,8 @@ std::string CImageDatabase::PickRandomFile()
 
 void CImageDatabase::DeleteAll()
 {
+    const CFolderLock lock(app::AppContext::GetDatabaseFolderPath(), CFolderLock::Kind::Catalogue,
+                           CFolderLock::Wait::Block);
     CImageDatabase catalogue;
     if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
         ReportLoadFailure("Can not load database");

@@ -112,8 +112,10 @@ public:
     bool Prune();
 
     // Each of these works on a fresh instance loaded from the program's catalogue
-    // path (app::AppContext::GetCatalogueFilePath()). A failing Load shows its
-    // message, requests the quit with exit code -1 and goes on with what it has.
+    // path (app::AppContext::GetCatalogueFilePath()), holding the image folder's
+    // catalogue lock (CFolderLock) from the load to the last change. A failing
+    // Load shows its message, requests the quit with exit code -1 and goes on
+    // with what it has.
 
     // Nothing when the database is not restricted (false); otherwise Load, Prune.
     static bool LoadAndPrune();

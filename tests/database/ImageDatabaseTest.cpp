@@ -333,7 +333,8 @@ TEST_F(ImageDatabaseTest, DeleteAllDeletesEveryPictureButLeavesTheCatalogueAsPru
     AddPicture("stray.jpg");
     WriteFile(Path("readme.txt"), "keep");
     CImageDatabase::DeleteAll();
-    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{"pic_info.xml", "readme.txt"}));
+    // The catalogue lock file stays: it is the folder's, not a picture.
+    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{".zandoro-catalogue.lock", "pic_info.xml", "readme.txt"}));
     EXPECT_EQ(ReadCatalogue(), dbtest::CatalogueXml({a, b}));
     CImageDatabase reloaded;
     ASSERT_TRUE(reloaded.Load(CataloguePath()));
