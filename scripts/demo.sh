@@ -42,28 +42,25 @@ cmake -S . -B "$build" -G Ninja > /dev/null
 cmake --build "$build" --target zandoro-saver
 saver=$build/src/startup/zandoro-saver
 
-# 2. A fresh image folder: the photographs and their catalogue. The catalogue lists
-# every file (the saver shows only the pictures its catalogue names) oldest first.
+# 2. The reference content server with the demo's news, weather and photographs
+# on offer, and a fresh image folder with half of the photographs and their
+# catalogue, so the saver downloads the other half while it runs. The catalogue
+# lists every file (the saver shows only the pictures its catalogue names) oldest
+# first, each under the address the server offers it at.
+scripts/content-server.sh stop --prefix "$demo/server"
 rm -rf "$demo"
 mkdir -p "$pictures" "$demo/config/Velmora" "$demo/cache" "$demo/runtime"
 chmod 700 "$demo/runtime"
+server=$(scripts/content-server.sh start --prefix "$demo/server")
+stop_server() {
+  scripts/content-server.sh stop --prefix "$demo/server"
+}
+trap stop_server EXIT
 
+# The description of photograph $1, from the demo content's list.
 describe() {
-  case "$1" in
-    Aqua) echo "Blue water after the rain" ;;
-    Blinds) echo "Morning light through the blinds" ;;
-    Dune) echo "Dunes in the evening wind" ;;
-    FreshFlower) echo "A fresh flower in the paddock garden" ;;
-    Garden) echo "The garden behind the main stand" ;;
-    GreenMeadow) echo "Green meadow beside the circuit" ;;
-    LadyBird) echo "A ladybird on race day" ;;
-    RainDrops) echo "Rain drops: wet race ahead" ;;
-    Storm) echo "Storm clouds over the track" ;;
-    TwoWings) echo "Two wings in the sun" ;;
-    Wood) echo "Woodland at the back straight" ;;
-    YellowFlower) echo "Yellow flag, yellow flower" ;;
-    *) echo "$1" ;;
-  esac
+  awk -F'\t' -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print name }' \
+    "$root/scripts/demo-content/pictures.txt"
 }
 
 xml_escape() {
@@ -78,6 +75,7 @@ xml_escape() {
 now=$(date +%s)
 shopt -s nullglob
 files=("$photos"/*.jpg)
+files=("${files[@]:0:$(( (${#files[@]} + 1) / 2 ))}")
 if [ ${#files[@]} -eq 0 ]; then
   echo "demo: no photographs in $photos" >&2
   exit 1
@@ -92,12 +90,12 @@ for i in "${!files[@]}"; do
   size=$(stat -c %s "$target")
   published=$((now - (count - i) * 3600))
   entries+="<ENTRY d=\"$(xml_escape "$(describe "$name")")\" f=\"$size\" ft=\"$published\""
-  entries+=" l=\"http://pictures.zandoro.example/bss/$(xml_escape "$name").jpg\" n=\"$(xml_escape "$target")\"/>"
+  entries+=" l=\"$server/bss/nature/$(xml_escape "$name").jpg\" n=\"$(xml_escape "$target")\"/>"
 done
 printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<DATABASE>%s</DATABASE>' "$entries" > "$pictures/pic_info.xml"
 
-# Settings of the demo's own: its image folder, a picture every 10 seconds, and no
-# automatic downloads from the (example) content server.
+# Settings of the demo's own: its image folder, a picture every 10 seconds, and
+# the reference content server.
 ini_quote() {
   local s=${1//\\/\\\\}
   printf '"%s"' "${s//\"/\\\"}"
@@ -109,8 +107,9 @@ DatabaseFolderPath=$(ini_quote "$pictures")
 [CPropertyPageScreenZandoroPV]
 iDisplayPeriod=10
 
-[CPropertyPageImages]
-bCheckAutoConnect2NetPictures=1
+[CContentServer]
+strContentServer=$server
+strPictureServer=$server/bss/
 EOF
 
 export XDG_CONFIG_HOME=$demo/config
@@ -121,7 +120,8 @@ export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$demo/runt
 # 3. Run it.
 if [ $headless -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry > /dev/null 2>&1; then
   echo "Starting the saver on $DISPLAY: move the mouse or press a key to end it."
-  exec "$saver" -s
+  "$saver" -s
+  exit
 fi
 
 # Headless: a 1600 x 1200 X server of our own, a screenshot, then the mouse ends the saver.
@@ -131,6 +131,7 @@ xvfb=$!
 cleanup() {
   kill "$xvfb" 2> /dev/null || true
   wait "$xvfb" 2> /dev/null || true
+  stop_server
 }
 trap cleanup EXIT
 for _ in $(seq 100); do
