@@ -48,14 +48,8 @@ list_password=Qm4RtY8wZp2LxN7c
 picture_user=jfgyvw
 picture_password=wexlorbi
 
-xml_escape() {
-  local s=$1
-  s=${s//&/&amp;}
-  s=${s//</&lt;}
-  s=${s//>/&gt;}
-  s=${s//\"/&quot;}
-  printf '%s' "$s"
-}
+# shellcheck source=scripts/xml-escape.sh
+source "$root/scripts/xml-escape.sh"
 
 # Demo content: both feeds, and a picture list offering the photographs one hour
 # apart, the newest first.

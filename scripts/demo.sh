@@ -63,14 +63,8 @@ describe() {
     "$root/scripts/demo-content/pictures.txt"
 }
 
-xml_escape() {
-  local s=$1
-  s=${s//&/&amp;}
-  s=${s//</&lt;}
-  s=${s//>/&gt;}
-  s=${s//\"/&quot;}
-  printf '%s' "$s"
-}
+# shellcheck source=scripts/xml-escape.sh
+source "$root/scripts/xml-escape.sh"
 
 now=$(date +%s)
 shopt -s nullglob

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run, and
-# nothing else. Idempotent: asks apt only when something is missing.
+# nothing else. Idempotent: asks apt only when something is missing. Arguments
+# name further packages a script needs besides (photographs, measuring tools).
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,7 @@ packages=(
   libjpeg-turbo-progs
   # HTTP client of the online content; the reference content server
   libcurl4-openssl-dev nginx-light
+  "$@"
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "database/CImageDatabase.h"
 #include "util/Conversions.h"
 #include "util/Exception.h"
+#include "util/Latin1.h"
 #include "util/Folders.h"
 #include "util/XML2_Exception.h"
 #include "util/XML2_Reader.h"
@@ -26,23 +27,6 @@ int Fail(const std::string& message)
 {
     std::fprintf(stderr, "zandoro-tool catalogue: %s\n", message.c_str());
     return 2;
-}
-
-// Descriptions are ISO-8859-1 inside the program; the terminal wants UTF-8.
-std::string Utf8FromLatin1(const std::string& latin1)
-{
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
 }
 
 std::string UtcText(long seconds)
@@ -95,7 +79,7 @@ int List(const std::string& folder)
         std::printf("%s\t%s\t%s\t%s\n",
                     published ? UtcText(util::ParseLong(*published)).c_str() : "",
                     AttributeOr(entry, "f").c_str(), AttributeOr(entry, "n").c_str(),
-                    Utf8FromLatin1(AttributeOr(entry, "d")).c_str());
+                    util::Utf8FromLatin1(AttributeOr(entry, "d")).c_str());
     }
     return 0;
 }

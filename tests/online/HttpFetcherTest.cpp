@@ -203,35 +203,30 @@ TEST(HttpFetcherTest, HostileRepliesFailWithAMessage)
     EXPECT_EQ(server.Requests("/loop"), 6); // the first request and five redirects
 }
 
-TEST(HttpFetcherTest, CancelDuringAStalledBodyEndsWithoutCallback)
+// A transfer that waits for a body the server never sends ends at once, without
+// a callback, whether cancelled first or only destroyed; the destructor's wait for
+// the worker returning is the proof that the transfer ended.
+TEST(HttpFetcherTest, CancelOrDestructionStopsAStalledBody)
 {
     FaultServer server;
     server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "0123456789", 1000});
-    FetchWaiter waiter;
-    {
-        CHttpFetcher fetcher(kAgent);
-        ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/stall", waiter.Callback()));
-        while (server.Requests("/stall") == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        fetcher.RequestCancel();
-        FetchWaiter late;
-        EXPECT_FALSE(fetcher.StartFetch(server.BaseUrl() + "/stall", late.Callback()));
-    } // the destructor waits for the worker: the transfer has ended
-    EXPECT_TRUE(waiter.Completions().empty());
-}
-
-TEST(HttpFetcherTest, DestructorStopsAHangingTransfer)
-{
-    FaultServer server;
-    server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "0123456789", 1000});
-    FetchWaiter waiter;
-    {
-        CHttpFetcher fetcher(kAgent);
-        ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/stall", waiter.Callback()));
-        while (server.Requests("/stall") == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const bool cancelFirst : {true, false}) {
+        SCOPED_TRACE(cancelFirst ? "cancel, then destroy" : "destroy");
+        FetchWaiter waiter;
+        {
+            const int before = server.Requests("/stall");
+            CHttpFetcher fetcher(kAgent);
+            ASSERT_TRUE(fetcher.StartFetch(server.BaseUrl() + "/stall", waiter.Callback()));
+            while (server.Requests("/stall") == before)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (cancelFirst) {
+                fetcher.RequestCancel();
+                FetchWaiter late;
+                EXPECT_FALSE(fetcher.StartFetch(server.BaseUrl() + "/stall", late.Callback()));
+            }
+        }
+        EXPECT_TRUE(waiter.Completions().empty());
     }
-    EXPECT_TRUE(waiter.Completions().empty());
 }
 
 TEST(HttpFetcherTest, CallbackMayStartTheNextFetch)
