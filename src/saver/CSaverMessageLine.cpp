@@ -29,8 +29,8 @@ void CSaverMessageLine::PictureStored()
     QMetaObject::invokeMethod(
         view,
         [view] {
-            if (view->State())
-                view->State()->ReloadCatalogue();
+            if (CZandoroPV* state = view->State())
+                state->ReloadCatalogue();
         },
         Qt::QueuedConnection);
 }

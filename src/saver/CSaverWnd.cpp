@@ -1,5 +1,7 @@
 #include "saver/CSaverWnd.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,10 +10,21 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
 #include "database/CImageDatabase.h"
+#include "online/CDownloadProgressDlg.h"
+#include "online/CHttpFetcher.h"
+#include "online/CPictureUpdateLogic.h"
+#include "online/CTicker.h"
+#include "online/ServerAddresses.h"
+#include "platform/OnlineCheck.h"
+#include "platform/OpenUrl.h"
 #include "platform/X11Window.h"
+#include "saver/CSaverMessageLine.h"
 #include "saver/CSaverMultiMonitorWnd.h"
 #include "saver/CTerminationSignals.h"
+#include "saver/CSlideshowPainter.h"
 #include "saver/CZandoroPV.h"
 
 namespace saver {
@@ -19,6 +32,7 @@ namespace saver {
 namespace {
 
 constexpr int kWatchUpdateMs = 1000;
+constexpr int kFeedSound = 358;
 
 }
 
@@ -91,8 +105,12 @@ void CSaverWnd::PostClose()
 
 void CSaverWnd::OnClose()
 {
-    // A running picture update is asked to cancel here; the update and its
-    // progress window arrive with the picture-update work.
+    // Both transfers stop now; the destruction then only waits for threads that
+    // are already ending.
+    if (m_progress)
+        m_progress->RequestCancel();
+    if (m_feedFetcher)
+        m_feedFetcher->RequestCancel();
     delete this;
 }
 
@@ -102,6 +120,11 @@ void CSaverWnd::OnDestroy()
         return;
     m_saverDestroyed = true;
     LeaveScreen();
+    // The transfers were cancelled with the close request: these wait only for
+    // threads that are ending. The update goes before the line it reports to.
+    m_feedFetcher.reset();
+    m_progress.reset();
+    m_messageLine.reset();
     QCoreApplication::exit(0);
     // Storing the index and pruning take a while with a large catalogue; the
     // user has the screen and the input back by now.
@@ -191,8 +214,11 @@ void CSaverWnd::changeEvent(QEvent* event)
 
 void CSaverWnd::OpenCurrentNews()
 {
-    // Opening the current news item's link (or the publisher's home page when
-    // the feed gave none) in the browser arrives with the news feed work.
+    CZandoroPV* state = State();
+    std::string link = state ? state->Ticker().GetCurrentLink() : std::string();
+    if (link.empty())
+        link = app::CSettingsStore::ReadString(app::Settings::strHomePage);
+    platform::OpenUrl(link);
 }
 
 void CSaverWnd::SetCurrentPictureAsWallpaper()
@@ -214,7 +240,8 @@ void CSaverWnd::OnTimer(int id)
         Timers().Stop(kTimerStartUpdate);
         Timers().Start(kTimerWatchUpdate, kWatchUpdateMs);
         StartActivity();
-        // Starting the picture update itself arrives with the picture-update work.
+        if (m_progress)
+            m_progress->StartUpdate();
         break;
     case kTimerWatchUpdate:
         if (!IsPictureUpdateBusy()) {
@@ -243,15 +270,73 @@ void CSaverWnd::OnlineStart()
 
 void CSaverWnd::StartTicker()
 {
-    // The news and weather feed's start (fetch or cache, then the panels and
-    // ScheduleOverlays) arrives with the news feed work.
+    if (CZandoroPV* state = State())
+        state->Ticker().Start(*this, platform::OnlineCheckAllows());
 }
 
 void CSaverWnd::StartPictureUpdateIfDue()
 {
-    // A due picture update arrives with the picture-update work: its progress
-    // window opens hidden at Layout().progressAnchor, then timers 3
-    // (kStartUpdateMs) and 11 (kReloadCatalogueMs) start.
+    if (!online::CPictureUpdateLogic::IsUpdateDue() || !platform::OnlineCheckAllows())
+        return;
+    m_messageLine = std::make_unique<CSaverMessageLine>(*this);
+    m_progress = std::make_unique<online::CDownloadProgressDlg>(this, m_messageLine.get());
+    m_progress->move(Layout().progressAnchor);
+    Timers().Start(kTimerStartUpdate, kStartUpdateMs);
+    Timers().Start(kTimerReloadCatalogue, kReloadCatalogueMs);
+}
+
+// --- the news feed ---
+
+bool CSaverWnd::StartFeedFetch(const std::string& url)
+{
+    if (!m_feedFetcher) {
+        m_feedFetcher = std::make_unique<online::CHttpFetcher>(online::AgentString());
+        m_feedFetcher->SetCredentials(app::CSettingsStore::ReadString(app::Settings::strUser),
+                                      app::CSettingsStore::ReadString(app::Settings::strPassword));
+    }
+    online::CHttpFetcher* fetcher = m_feedFetcher.get();
+    QPointer<CSaverWnd> guard(this);
+    // The completion comes on the fetch worker; the feed is parsed and shown on
+    // the window's thread, if the window still exists then.
+    return fetcher->StartFetch(url, [this, guard, fetcher](const std::string& done, int failed) {
+        std::vector<char> bytes;
+        fetcher->TakeResult(done, bytes);
+        std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, failed, text = std::move(text)] {
+                if (guard)
+                    guard->OnFeedFetched(done, failed != 0, text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CSaverWnd::OnFeedFetched(const std::string& url, bool failed, const std::string& text)
+{
+    if (CZandoroPV* state = State())
+        state->Ticker().OnFetchComplete(url, failed, text);
+}
+
+void CSaverWnd::PlayFeedSound()
+{
+    PlayResourceSound(kFeedSound);
+}
+
+void CSaverWnd::FeedChanged()
+{
+    CZandoroPV* state = State();
+    if (!state)
+        return;
+    state->Painter().BuildNewsPanel(state->Ticker());
+    state->Painter().BuildWeatherPanel(state->Ticker());
+    ScheduleOverlays();
+}
+
+void CSaverWnd::StatusTextChanged()
+{
+    // The panels show items and weather only; the feed's status line is not
+    // drawn, so nothing on screen changes with it.
 }
 
 void CSaverWnd::RunAutomaticWallpaper()
@@ -261,8 +346,7 @@ void CSaverWnd::RunAutomaticWallpaper()
 
 bool CSaverWnd::IsPictureUpdateBusy() const
 {
-    // No picture update runs until the picture-update work brings one.
-    return false;
+    return m_progress && m_progress->IsBusy();
 }
 
 }

@@ -5,11 +5,18 @@
 
 #include <QPoint>
 
+#include "online/ITickerHost.h"
 #include "platform/CInputGrab.h"
 #include "saver/CSlideshowWnd.h"
 
+namespace online {
+class CDownloadProgressDlg;
+class CHttpFetcher;
+}
+
 namespace saver {
 
+class CSaverMessageLine;
 class CSaverMultiMonitorWnd;
 
 // The full-screen saver: a slideshow view over the primary screen, kept on top,
@@ -19,11 +26,16 @@ class CSaverMultiMonitorWnd;
 // activation. Every trigger posts one close request; several triggers in a row
 // end the saver once.
 //
+// Online: 800 ms after it is shown it starts the news feed (its own fetcher; the
+// feed client reaches the window through ITickerHost) and, when one is due, a
+// picture update in a hidden progress window whose lines go to the message line.
+// A close request cancels both at once, so the saver never waits for a server.
+//
 // The window owns itself: a close request destroys it. The destruction first
 // takes the saver off the screen (blank windows gone, window hidden, grabs given
 // back), then ends the application's event loop with code 0, stores the picture
 // index and prunes the catalogue. Hold it through a QPointer.
-class CSaverWnd : public CSlideshowWnd {
+class CSaverWnd : public CSlideshowWnd, public online::ITickerHost {
     Q_OBJECT
 
 public:
@@ -65,6 +77,14 @@ public:
     CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
 
     QPoint StoredMousePosition() const { return m_lastMouse; }
+    // The running picture update's window, or nullptr.
+    online::CDownloadProgressDlg* ProgressWindow() const { return m_progress.get(); }
+
+    // ITickerHost
+    bool StartFeedFetch(const std::string& url) override;
+    void PlayFeedSound() override;
+    void FeedChanged() override;
+    void StatusTextChanged() override;
 
 protected:
     void OnDestroy() override;
@@ -86,6 +106,8 @@ private:
     void RunAutomaticWallpaper();
     bool IsPictureUpdateBusy() const;
     void OpenCurrentNews();
+    // The end of a feed fetch, on the window's thread.
+    void OnFeedFetched(const std::string& url, bool failed, const std::string& text);
     void SetCurrentPictureAsWallpaper();
 
     QPoint m_lastMouse{-1, -1};
@@ -95,6 +117,11 @@ private:
     bool m_saverDestroyed = false;
     std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
     platform::CInputGrab m_grab{*this};
+    // Destroyed in this order before the view's state: the feed's fetcher, the
+    // update (in its window), then the line it reported to.
+    std::unique_ptr<CSaverMessageLine> m_messageLine;
+    std::unique_ptr<online::CDownloadProgressDlg> m_progress;
+    std::unique_ptr<online::CHttpFetcher> m_feedFetcher;
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "online/CTicker.h"
 #include "platform/ResourceSound.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CZandoroPV.h"

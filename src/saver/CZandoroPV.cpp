@@ -3,9 +3,10 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "database/CFolderLock.h"
 #include "database/CImageDatabase.h"
 #include "database/CPictureSequence.h"
-#include "online/CTickerContent.h"
+#include "online/CTicker.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CSlideshowWnd.h"
 
@@ -13,7 +14,7 @@ namespace saver {
 
 CZandoroPV::CZandoroPV(CSlideshowWnd& view)
     : m_painter(std::make_unique<CSlideshowPainter>(view.Layout(), view.Screen().size(), view))
-    , m_ticker(std::make_unique<online::CTickerContent>())
+    , m_ticker(std::make_unique<online::CTicker>())
     , m_catalogue(std::make_unique<database::CImageDatabase>())
 {
     ReloadCatalogue();
@@ -33,6 +34,10 @@ CZandoroPV::~CZandoroPV()
 
 void CZandoroPV::ReloadCatalogue()
 {
+    // A picture update may be adding a picture right now: its add and this load,
+    // prune, save and stray clean-up never meet halfway.
+    const database::CFolderLock lock(app::AppContext::GetDatabaseFolderPath(), database::CFolderLock::Kind::Catalogue,
+                                     database::CFolderLock::Wait::Block);
     if (!m_catalogue->Load(app::AppContext::GetCatalogueFilePath())) {
         // This message exists in German only and is shown so in every language.
         app::AppContext::ShowMessage("Kann Datenbank nicht laden.", app::MessageIcon::None);

@@ -6,12 +6,11 @@
 #include <QImage>
 #include <QRect>
 
+#include "online/CTicker.h"
+
 namespace database {
 class CImageDatabase;
 class CPictureSequence;
-}
-namespace online {
-class CTickerContent;
 }
 
 namespace saver {
@@ -47,12 +46,13 @@ public:
     void Paint(QImage& screen, const QRect& clip);
 
     // Loads the catalogue again exactly as at creation (load, prune, remove stray
-    // files), so pictures downloaded meanwhile join the show.
+    // files), so pictures downloaded meanwhile join the show. Holds the image
+    // folder's catalogue lock throughout.
     void ReloadCatalogue();
     int PictureCount() const;
 
     CSlideshowPainter& Painter() { return *m_painter; }
-    online::CTickerContent& Ticker() { return *m_ticker; }
+    online::CTicker& Ticker() { return *m_ticker; }
     const std::string& CurrentPicturePath() const { return m_currentPath; }
     database::CPictureSequence& Sequence() { return *m_sequence; }
 
@@ -60,7 +60,7 @@ private:
     bool LoadAndShow(const std::string& path, const std::string& description);
 
     std::unique_ptr<CSlideshowPainter> m_painter;
-    std::unique_ptr<online::CTickerContent> m_ticker;
+    std::unique_ptr<online::CTicker> m_ticker;
     std::string m_currentPath;
     std::unique_ptr<database::CImageDatabase> m_catalogue;
     std::unique_ptr<database::CPictureSequence> m_sequence;

@@ -65,6 +65,10 @@ void ResetDisplaySettings()
           &app::Settings::iIdexOfNextFile, &app::Settings::bCheckDatabaseRestricted,
           &app::Settings::bCheckDisableSound})
         app::CSettingsStore::Write(*def, def->intDefault());
+    // Nothing listens on port 1 of this machine: a saver started by a test finds
+    // its servers unreachable at once and never goes out to the network.
+    app::CSettingsStore::Write(app::Settings::strContentServer, "http://127.0.0.1:1");
+    app::CSettingsStore::Write(app::Settings::strPictureServer, "http://127.0.0.1:1/bss/");
 }
 
 std::vector<std::string> WritePictureFolder(const std::string& folder, int count, QSize size)
