@@ -13,7 +13,7 @@
 #include "config/CPercentProgressCtrl.h"
 #include "online/CDownloadProgressDlg.h"
 #include "online/CPictureUpdateLogic.h"
-#include "saver/SaverTestApp.h"
+#include "support/TestApplication.h"
 
 using online::CDownloadProgressDlg;
 using onlinetest::ListXml;
@@ -33,14 +33,14 @@ int CountColour(const QImage& image, QRect area, QColor colour)
 // Runs the event loop until `done` holds; false when it never did.
 bool ProcessEventsUntil(const std::function<bool()>& done)
 {
-    return QTest::qWaitFor(done, 60000);
+    return testsupport::SpinUntil(done, 60000);
 }
 
 class ProgressWindowTest : public onlinetest::UpdateTest {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         UpdateTest::SetUp();
     }
 };
@@ -49,7 +49,7 @@ protected:
 
 TEST(PercentProgressCtrlTest, HalfDoneShowsFiftyPercentInTwoColours)
 {
-    testsupport::EnsureApplication();
+    testsupport::Application();
     config::CPercentProgressCtrl bar;
     bar.resize(200, 30);
     const QColor barColour(255, 0, 0), background(255, 255, 255), overBar(0, 0, 255), overBackground(0, 160, 0);

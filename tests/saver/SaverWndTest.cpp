@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "SaverFixtures.h"
 #include "support/TestApplication.h"
+#include "UrlRecorder.h"
 
 using saver::CSaverWnd;
 namespace settings = app::Settings;
@@ -80,6 +81,7 @@ protected:
     testsupport::RecordingServices services;
     std::vector<std::string> paths;
     QPointer<CSaverWnd> saverWnd;
+    testsupport::UrlRecorder browser; // F1 opens nothing for real
 };
 
 }
