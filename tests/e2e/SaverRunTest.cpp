@@ -20,6 +20,7 @@
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
+#include "support/ContentServer.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
@@ -344,5 +345,83 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env));
     ASSERT_TRUE(saver.waitForFinished(10000));
     EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(saver.exitCode(), 0);
+}
+
+namespace {
+
+// Pixels brighter than the dark panel strip inside `area`: drawn text.
+int BrightPixels(const QImage& shot, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qGray(shot.pixel(x, y)) > 180;
+    return count;
+}
+
+}
+
+// Against the reference content server: the panels fill with the feed's news and
+// weather, and the offered pictures are stored and catalogued.
+TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
+{
+    const std::string pictures = folder.path() + "/ZandoroSaverPix";
+    std::filesystem::create_directories(pictures);
+    PrepareFolder(pictures);
+    testsupport::TempDir content;
+    std::filesystem::create_directories(content.file("bss/2026"));
+    WritePicture(content.file("bss/2026/red.jpg"), QColor(230, 30, 30));
+    WritePicture(content.file("bss/2026/white.jpg"), QColor(240, 240, 240));
+    testsupport::WriteFile(content.file("list.xml"),
+                           "<L><ENTRY txt=\"Offered\"><D dir=\"2026\"><JPG n=\"red.jpg\" ft=\"900\"/>"
+                           "<JPG n=\"white.jpg\" ft=\"800\"/></D></ENTRY></L>");
+    testsupport::WriteFile(
+        content.file("news-en.xml"),
+        "<FEED><INFORMER>"
+        "<N><DATE>13.12.</DATE><HTM1>Winter testing opens in the desert</HTM1><HTM2>Nine teams took to the track at "
+        "first light.</HTM2><URL1>http://news.example/1</URL1></N>"
+        "<N><DATE>12.12.</DATE><HTM1>Rookie signs for two seasons</HTM1><HTM2>His first outing is planned for the "
+        "second test week.</HTM2><URL1>http://news.example/2</URL1></N>"
+        "</INFORMER><WEATHER><S id=\"EDDN\">Circuit park<TEMP>8 C</TEMP><HUMI>71 %</HUMI><WIND>W</WIND>"
+        "<WINDSPEED>12 km/h</WINDSPEED></S></WEATHER></FEED>");
+    testsupport::ContentServer server(content.path());
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    server.ConfigureSettings();
+    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    app::CSettingsStore::Write(settings::iDisplayPeriod, 5);
+
+    saver.setProcessEnvironment(env);
+    saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
+    ASSERT_TRUE(saver.waitForStarted(5000));
+
+    // The panels fade in and out at random moments: look until both show text.
+    const QRect newsText(60, 990, 800, 190);
+    const QRect weatherText(930, 990, 630, 190);
+    QImage shot;
+    bool bothShown = false;
+    for (int attempt = 0; attempt < 120 && !bothShown; ++attempt) {
+        QThread::msleep(250);
+        shot = Screenshot();
+        bothShown = !shot.isNull() && BrightPixels(shot, newsText) > 300 && BrightPixels(shot, weatherText) > 300;
+    }
+    EXPECT_TRUE(bothShown);
+    if (const char* keep = std::getenv("ZANDORO_E2E_SCREENSHOT"))
+        shot.save(QString::fromLocal8Bit(keep));
+
+    const std::string catalogue = pictures + "/pic_info.xml";
+    for (int attempt = 0; attempt < 80; ++attempt) {
+        if (std::filesystem::exists(pictures + "/2026_white.jpg"))
+            break;
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_red.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_white.jpg"));
+    EXPECT_NE(testsupport::ReadFile(catalogue).find(server.BaseUrl() + "/bss/2026/white.jpg"), std::string::npos);
+
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
+    QThread::msleep(300);
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
+    ASSERT_TRUE(saver.waitForFinished(10000));
     EXPECT_EQ(saver.exitCode(), 0);
 }
