@@ -2,13 +2,15 @@
 # Shows the saver on a folder of real photographs.
 #
 #   scripts/demo.sh            full screen on your display; move the mouse to end it
-#   scripts/demo.sh --xvfb     headless: under Xvfb for a few seconds, screenshot to demo.png
+#   scripts/demo.sh --xvfb     headless: under Xvfb until the panels show news and weather,
+#                              screenshot to demo.png
 #
 # Without a display it takes the headless way by itself. It installs and builds what
 # is missing, fills a demo image folder with the photographs of the Debian package
 # mate-backgrounds and a catalogue describing them, and runs the saver with settings
 # of its own (in build/demo/), so your own settings and pictures stay untouched.
-# ZANDORO_BUILD_DIR names another build folder; ZANDORO_DEMO_SECONDS the headless run time.
+# ZANDORO_BUILD_DIR names another build folder; ZANDORO_DEMO_SECONDS how long the
+# headless run waits at most for the news and weather panels (default 40).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -143,8 +145,18 @@ export QT_QPA_PLATFORM=xcb
 xdotool mousemove 5 5
 "$saver" -s > "$demo/saver.log" 2>&1 &
 saverpid=$!
-sleep "${ZANDORO_DEMO_SECONDS:-5}"
-import -window root "$root/demo.png"
+# The news and weather panels fade in and out at random moments: the screenshot
+# is taken once both show text (or when the demo's time is up).
+bright() { # fraction of bright pixels in the screenshot's area $1 (WxH+X+Y)
+  convert "$root/demo.png" -crop "$1" -colorspace Gray -threshold 70% -format '%[fx:mean]' info:
+}
+sleep 3
+for _ in $(seq "${ZANDORO_DEMO_SECONDS:-40}"); do
+  import -window root "$root/demo.png"
+  awk -v news="$(bright 800x190+60+990)" -v weather="$(bright 630x190+930+990)" \
+    'BEGIN { exit !(news > 0.002 && weather > 0.002) }' && break
+  sleep 1
+done
 echo "Screenshot: demo.png"
 xdotool mousemove 800 600
 sleep 0.2
