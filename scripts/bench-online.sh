@@ -5,7 +5,10 @@
 #      against curl fetching the same 100 files in one process (keep-alive);
 #   2. the same without the line, where the transfer takes under a millisecond per
 #      picture: what is left is the work per picture (check, store, catalogue);
-#   3. a list offering 200,000 pictures, cut to three by a count limit.
+#   3. a list offering 200,000 pictures, cut to three by a count limit;
+#   4. the saver under Xvfb: its peak memory during an update of the 100 pictures
+#      through the line, and how long it takes to end after a mouse move while a
+#      picture download is stalled (a line of one byte a second).
 # Each case runs three times; the peak resident memory of the tool is reported.
 # Installs what it needs: the photographs of mate-backgrounds, curl, GNU time.
 # Usage: scripts/bench-online.sh   (build folder build-bench, or $ZANDORO_BENCH_BUILD)
@@ -18,10 +21,12 @@ scripts/deps.sh mate-backgrounds curl time
 build=${ZANDORO_BENCH_BUILD:-build-bench}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZANDORO_BENCH=ON > /dev/null
-cmake --build "$build" --target zandoro-tool zandoro_throttle_proxy
+cmake --build "$build" --target zandoro-tool zandoro-saver zandoro_throttle_proxy
 tool=$build/src/app/tool/zandoro-tool
 [ -x "$tool" ] || tool=$build/src/tool/zandoro-tool
 proxy=$build/bench/online/zandoro_throttle_proxy
+saver=$build/src/app/zandoro-saver
+[ -x "$saver" ] || saver=$build/src/startup/zandoro-saver
 
 work=${XDG_CACHE_HOME:-$HOME/.cache}/zandoro-bench-online
 rm -rf "$work"
@@ -43,11 +48,19 @@ echo "$list</DIR></ENTRY></PICTURES>" > "$work/content/list.xml"
 server=$(scripts/content-server.sh start --prefix "$work/server" --content "$work/content")
 server_port=${server##*:}
 proxy_pid=
+xvfb_pid=
 cleanup() {
   [ -n "$proxy_pid" ] && kill "$proxy_pid" 2> /dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
   scripts/content-server.sh stop --prefix "$work/server"
 }
 trap cleanup EXIT
+
+start_proxy() { # bytes per second; sets proxy_pid and proxy_port
+  coproc PROXY { exec "$proxy" "$server_port" "$1"; }
+  proxy_pid=$PROXY_PID
+  read -r proxy_port <&"${PROXY[0]}"
+}
 
 # An image folder whose catalogue holds 1,000 entries (one small picture, linked).
 reset_folder() {
@@ -92,9 +105,7 @@ run_curl() {
 }
 
 echo "== 1. 100 pictures of $(stat -c %s "$photo") bytes through a 10 MB/s line, 1,000-entry catalogue"
-coproc PROXY { exec "$proxy" "$server_port" 10485760; }
-proxy_pid=$PROXY_PID
-read -r proxy_port <&"${PROXY[0]}"
+start_proxy 10485760
 use_server "http://127.0.0.1:$proxy_port"
 for _ in 1 2 3; do
   run_tool
@@ -130,4 +141,65 @@ iDownloadImagesMax=3
 CONF
 for _ in 1 2 3; do
   run_tool
+done
+
+echo
+echo "== 4. the saver under Xvfb"
+printf '[CContentServer]\nstrContentServer=%s\nstrPictureServer=%s/bss/\n' "$server" "$server" \
+  > "$work/config/Velmora/zandoro-saver.conf"
+python3 - "$work/content/list.xml" "$now" <<'PY'
+import sys
+now = int(sys.argv[2])
+with open(sys.argv[1], "w") as out:
+    out.write('<PICTURES><ENTRY txt="Benchmark"><DIR dir="bench">')
+    for i in range(100):
+        out.write('<JPG n="p%02d.jpg" ft="%d" f="881400"/>' % (i, now - i))
+    out.write('</DIR></ENTRY></PICTURES>')
+PY
+Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+
+run_saver() { # pictures server; then waits for $1 to hold, moves the mouse, reports
+  local condition=$1 saverpid start end
+  reset_folder
+  cat > "$work/config/Velmora/zandoro-saver.conf" <<CONF
+[CZandoroPVApp]
+DatabaseFolderPath=$work/pictures
+
+[CPropertyPageTicker]
+bShowTicker=1
+
+[CContentServer]
+strContentServer=$server
+strPictureServer=$2/bss/
+CONF
+  xdotool mousemove 5 5
+  /usr/bin/time -f "%M" -o "$work/saver-rss" "$saver" -s > "$work/saver.log" 2>&1 &
+  saverpid=$!
+  for _ in $(seq 600); do eval "$condition" && break; sleep 0.1; done
+  xdotool mousemove 400 300
+  sleep 0.2
+  start=$(millis)
+  xdotool mousemove 600 500
+  while kill -0 "$saverpid" 2> /dev/null; do sleep 0.01; done
+  end=$(millis)
+  wait "$saverpid" || true
+  echo "saver ended $((end - start)) ms after the mouse move, peak RSS $(cat "$work/saver-rss") KB"
+}
+
+entries() { grep -o '<ENTRY ' "$work/pictures/pic_info.xml" 2> /dev/null | wc -l; }
+
+start_proxy 10485760
+for _ in 1 2 3; do
+  run_saver '[ "$(entries)" -ge 1100 ]' "http://127.0.0.1:$proxy_port"
+  echo "  catalogue entries afterwards: $(entries)"
+done
+kill "$proxy_pid"
+start_proxy 1
+for _ in 1 2 3; do
+  : > "$work/server/access.log"
+  run_saver 'grep -q "/bss/" "$work/server/access.log"' "http://127.0.0.1:$proxy_port"
 done
