@@ -199,7 +199,7 @@ for _ in 1 2 3; do
 done
 kill "$proxy_pid"
 start_proxy 1
+# Six seconds in, the list is in and the first picture crawls in at a byte a second.
 for _ in 1 2 3; do
-  : > "$work/server/access.log"
-  run_saver 'grep -q "/bss/" "$work/server/access.log"' "http://127.0.0.1:$proxy_port"
+  run_saver 'sleep 6' "http://127.0.0.1:$proxy_port"
 done
