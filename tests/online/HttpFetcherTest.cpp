@@ -51,26 +51,28 @@ std::string FetchOnce(CHttpFetcher& fetcher, const std::string& url, int* failed
 
 }
 
-TEST_F(HttpFetcherNginxTest, NotFoundGivesTheStatusMessageAsResult)
+// A failed fetch's result is its message, without a terminating zero (28 bytes
+// for a 404); an empty 200 reply is one zero byte.
+TEST_F(HttpFetcherNginxTest, ResultIsTheMessageOrTheBodyWithItsZero)
 {
-    CHttpFetcher fetcher(kAgent);
-    fetcher.SetCredentials("jfgyvw", "wexlorbi");
-    int failed = -1;
-    const std::string text = FetchOnce(fetcher, Picture("missing.jpg"), &failed);
-    EXPECT_EQ(failed, 1);
-    EXPECT_EQ(text, "HttpQueryInfo returned [404]");
-    EXPECT_EQ(text.size(), 28u); // the message's length, without a terminating zero
-    EXPECT_FALSE(fetcher.Succeeded(Picture("missing.jpg")));
-}
-
-TEST_F(HttpFetcherNginxTest, EmptyReplyIsOneZeroByte)
-{
-    CHttpFetcher fetcher(kAgent);
-    fetcher.SetCredentials("jfgyvw", "wexlorbi");
-    int failed = -1;
-    const std::string text = FetchOnce(fetcher, Picture("empty.jpg"), &failed);
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(text, std::string(1, '\0'));
+    struct Case {
+        const char* name;
+        int failed;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"missing.jpg", 1, "HttpQueryInfo returned [404]"},
+        {"empty.jpg", 0, std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHttpFetcher fetcher(kAgent);
+        fetcher.SetCredentials("jfgyvw", "wexlorbi");
+        int failed = -1;
+        EXPECT_EQ(FetchOnce(fetcher, Picture(c.name), &failed), c.result);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(fetcher.Succeeded(Picture(c.name)), c.failed == 0);
+    }
 }
 
 TEST_F(HttpFetcherNginxTest, CredentialsAreOfferedWhenTheServerAsks)
