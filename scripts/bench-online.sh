@@ -191,11 +191,13 @@ CONF
 }
 
 entries() { grep -o '<ENTRY ' "$work/pictures/pic_info.xml" 2> /dev/null | wc -l; }
+downloaded() { find "$work/pictures" -name 'bench_p*.jpg' | wc -l; }
 
 start_proxy 10485760
 for _ in 1 2 3; do
-  run_saver '[ "$(entries)" -ge 1100 ]' "http://127.0.0.1:$proxy_port"
-  echo "  catalogue entries afterwards: $(entries)"
+  # The default limit of 100 pictures keeps the 100 new ones as they arrive.
+  run_saver '[ "$(downloaded)" -ge 100 ]' "http://127.0.0.1:$proxy_port"
+  echo "  pictures downloaded: $(downloaded), catalogue entries afterwards: $(entries)"
 done
 kill "$proxy_pid"
 start_proxy 1
