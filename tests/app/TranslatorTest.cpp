@@ -22,6 +22,7 @@ CTranslator Filled()
     app::RegisterStartupTexts(translator);
     app::RegisterPainterTexts(translator);
     app::RegisterUpdateTexts(translator);
+    app::RegisterTickerTexts(translator);
     return translator;
 }
 
@@ -115,7 +116,8 @@ TEST(Translator, EachGroupRegistersItsRows)
         {&app::RegisterDialogTexts, 69},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
-        {&app::RegisterUpdateTexts, 7},
+        {&app::RegisterUpdateTexts, 13},
+        {&app::RegisterTickerTexts, 2},
     };
     for (const Case& c : cases) {
         CTranslator translator;
@@ -124,7 +126,7 @@ TEST(Translator, EachGroupRegistersItsRows)
         c.registerTexts(translator);
         EXPECT_EQ(translator.size(), c.keys) << "registering again changes nothing";
     }
-    EXPECT_EQ(Filled().size(), 69u + 2 + 7 + 6) << "\"Loading image %d of %d\" is in two groups";
+    EXPECT_EQ(Filled().size(), 69u + 2 + 7 + 12 + 2) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)

@@ -281,7 +281,8 @@ TEST_F(ImageDatabaseTest, CleanUpRunsOnlyInTheProgramsOwnFolder)
     ASSERT_TRUE(catalogue.Load(CataloguePath()));
     catalogue.RemoveStrayFiles();
     CImageDatabase::DeleteAll(); // only the catalogued picture goes
-    EXPECT_EQ(FolderNames(Folder()), (std::vector<std::string>{"holiday.jpg", "pic_info.xml"}));
+    EXPECT_EQ(FolderNames(Folder()),
+              (std::vector<std::string>{".zandoro-catalogue.lock", "holiday.jpg", "pic_info.xml"}));
 
     // A mark that is a link does not count.
     std::filesystem::create_symlink(CataloguePath(), Path(database::CImageFolder::kOwnFolderMarkName));
