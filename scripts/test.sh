@@ -25,7 +25,7 @@ case "${1:-}" in
     build=build-tsan
     cmake_args+=(-DZANDORO_TSAN=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
     # The programs that carry tests of the label.
-    build_args+=(--target image_row_pipeline_test)
+    build_args+=(--target image_row_pipeline_test zandoro_online_tests)
     ctest_args+=(-L threads)
     ;;
 esac
