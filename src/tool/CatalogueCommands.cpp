@@ -1,6 +1,5 @@
 #include "tool/CatalogueCommands.h"
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -12,16 +11,15 @@
 #include "app/IAppServices.h"
 #include "app/SettingsTable.h"
 #include "database/CImageDatabase.h"
+#include "tool/ImageFolderOption.h"
 #include "util/Conversions.h"
 #include "util/Exception.h"
-#include "util/Latin1.h"
 #include "util/Folders.h"
+#include "util/Latin1.h"
 #include "util/XML2_Exception.h"
 #include "util/XML2_Reader.h"
 
 namespace {
-
-constexpr const char* kSaverProfile = "zandoro-saver";
 
 int Fail(const std::string& message)
 {
@@ -42,12 +40,6 @@ std::string UtcText(long seconds)
 std::string AttributeOr(const util::xml::XML2_Element& entry, const char* name)
 {
     return entry.findAttribute(name).value_or(std::string());
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Records the quit request LoadAndPrune makes when the catalogue cannot be loaded.
@@ -108,15 +100,8 @@ int RunCatalogue(const std::vector<std::string>& args)
 {
     if (args.empty() || (args[0] != "list" && args[0] != "prune"))
         return Fail("usage: zandoro-tool catalogue list|prune [--folder DIR]");
-    app::CSettingsStore::SetProfileName(kSaverProfile);
-    std::string folder = app::CSettingsStore::ReadString(app::Settings::DatabaseFolderPath);
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--folder" && i + 1 < args.size())
-            folder = args[++i];
-        else
-            return Fail("unknown argument: " + args[i]);
-    }
-    if (!IsFolder(folder))
-        return Fail("image folder not found: " + folder);
-    return args[0] == "list" ? List(folder) : Prune(folder);
+    const ImageFolderChoice choice = ChooseImageFolder(args, 1);
+    if (!choice.problem.empty())
+        return Fail(choice.problem);
+    return args[0] == "list" ? List(choice.folder) : Prune(choice.folder);
 }

@@ -1,20 +1,15 @@
 #include "tool/UpdateCommand.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "app/AppContext.h"
-#include "app/CSettingsStore.h"
 #include "app/IAppServices.h"
-#include "app/SettingsTable.h"
 #include "online/CPictureUpdateLogic.h"
 #include "online/IUpdateReport.h"
+#include "tool/ImageFolderOption.h"
 #include "util/Latin1.h"
 
 namespace {
-
-constexpr const char* kSaverProfile = "zandoro-saver";
 
 // The update's report on the console: status lines to standard output, error
 // lines to standard error, each as it comes.
@@ -56,22 +51,16 @@ int Usage(const std::string& problem)
 
 int RunUpdate(const std::vector<std::string>& args)
 {
-    app::CSettingsStore::SetProfileName(kSaverProfile);
-    std::string folder = app::CSettingsStore::ReadString(app::Settings::DatabaseFolderPath);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--folder" && i + 1 < args.size())
-            folder = args[++i];
-        else
-            return Usage("unknown argument: " + args[i]);
-    }
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "zandoro-tool update: image folder not found: %s\n", folder.c_str());
+    const ImageFolderChoice choice = ChooseImageFolder(args, 0);
+    if (choice.usageProblem)
+        return Usage(choice.problem);
+    if (!choice.problem.empty()) {
+        std::fprintf(stderr, "zandoro-tool update: %s\n", choice.problem.c_str());
         return 1;
     }
     ConsoleServices services;
     app::AppContext::SetServices(&services);
-    app::AppContext::SetDatabaseFolderPath(folder);
+    app::AppContext::SetDatabaseFolderPath(choice.folder);
 
     using Outcome = online::CPictureUpdateLogic::Outcome;
     Outcome outcome = Outcome::Failed;
