@@ -1,6 +1,5 @@
 #include "tool/CatalogueCommands.h"
 
-
 #include <cstdio>
 #include <ctime>
 #include <memory>
