@@ -6,6 +6,7 @@
 //   ticker_lit.jpg     the ticker box in its active look, 410 x 101
 //   news.wav           the news chime, 22,050 Hz, stereo, 16 bits
 //   icon.png           the application icon, 256 x 256
+//   icon_*.png         the configuration dialog's button icons, 32 x 32 (shown at 16)
 // The geometry below is the saver's design canvas; the saver scales it to the screen.
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 namespace {
@@ -439,6 +441,99 @@ QImage Icon()
     return image;
 }
 
+// The button icons: a white glyph with a red accent on a small graphite tile, the
+// application icon's look at toolbar size. Drawn on a 32-pixel grid.
+enum class Glyph { Download, Web, Preview, Settings, Wallpaper };
+
+void DrawGlyph(QPainter& p, Glyph glyph)
+{
+    const QPen white(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen red(kRedBright, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case Glyph::Download: {
+        p.setPen(white);
+        p.drawLine(QPointF(16, 6), QPointF(16, 19));
+        QPainterPath head;
+        head.moveTo(9.5, 13.5);
+        head.lineTo(16, 20);
+        head.lineTo(22.5, 13.5);
+        p.drawPath(head);
+        p.setPen(red);
+        p.drawPolyline(QPolygonF({QPointF(7, 21), QPointF(7, 25.5), QPointF(25, 25.5), QPointF(25, 21)}));
+        break;
+    }
+    case Glyph::Web: {
+        p.setPen(QPen(Qt::white, 2.2));
+        p.drawEllipse(QPointF(16, 16), 10, 10);
+        p.drawEllipse(QPointF(16, 16), 4.5, 10);
+        p.drawLine(QPointF(6, 16), QPointF(26, 16));
+        p.setPen(QPen(kRedBright, 2.2));
+        p.drawLine(QPointF(8, 11), QPointF(24, 11));
+        p.drawLine(QPointF(8, 21), QPointF(24, 21));
+        break;
+    }
+    case Glyph::Preview: {
+        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+        p.drawRoundedRect(QRectF(5, 6.5, 22, 15), 2, 2);
+        p.drawLine(QPointF(11, 26), QPointF(21, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRedBright);
+        p.drawPolygon(QPolygonF({QPointF(13.5, 10), QPointF(20.5, 14), QPointF(13.5, 18)}));
+        break;
+    }
+    case Glyph::Settings: {
+        QPainterPath gear;
+        constexpr int teeth = 8;
+        for (int i = 0; i < teeth * 4; ++i) {
+            const double angle = (i - 0.5) * std::numbers::pi / (teeth * 2);
+            const double radius = (i % 4) < 2 ? 11.0 : 8.0;
+            const QPointF point(16 + radius * std::cos(angle), 16 + radius * std::sin(angle));
+            if (i == 0)
+                gear.moveTo(point);
+            else
+                gear.lineTo(point);
+        }
+        gear.closeSubpath();
+        gear.addEllipse(QPointF(16, 16), 3.5, 3.5);
+        gear.setFillRule(Qt::OddEvenFill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(gear);
+        p.setBrush(kRedBright);
+        p.drawEllipse(QPointF(16, 16), 2, 2);
+        break;
+    }
+    case Glyph::Wallpaper: {
+        p.setPen(QPen(Qt::white, 2.2));
+        p.drawRect(QRectF(5.5, 7.5, 21, 17));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(7, 23), QPointF(13, 14), QPointF(17, 19), QPointF(20, 16), QPointF(25, 23)}));
+        p.setBrush(kRedBright);
+        p.drawEllipse(QPointF(21, 12), 2.5, 2.5);
+        break;
+    }
+    }
+}
+
+QImage ButtonIcon(Glyph glyph)
+{
+    constexpr int size = 32;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, size);
+    tile.setColorAt(0, QColor(66, 70, 80));
+    tile.setColorAt(1, QColor(24, 26, 30));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 6, 6);
+    DrawGlyph(p, glyph);
+    return image;
+}
+
 void PutLe16(QByteArray& out, std::uint16_t value)
 {
     out.append(static_cast<char>(value & 0xFF));
@@ -583,6 +678,12 @@ int main(int argc, char** argv)
     ok = Save(Icon(), out.filePath("icon.png"), "PNG", -1) && ok;
     ok = Save(DownloadArtwork(artwork).convertToFormat(QImage::Format_RGB888), out.filePath("download_artwork.jpg"), "JPG",
               92) && ok;
+    const struct { Glyph glyph; const char* file; } icons[] = {
+        {Glyph::Download, "icon_download.png"}, {Glyph::Web, "icon_web.png"}, {Glyph::Preview, "icon_preview.png"},
+        {Glyph::Settings, "icon_settings.png"}, {Glyph::Wallpaper, "icon_wallpaper.png"},
+    };
+    for (const auto& icon : icons)
+        ok = Save(ButtonIcon(icon.glyph), out.filePath(icon.file), "PNG", -1) && ok;
     ok = WriteBytes(out.filePath("artwork_mask.bmp"), MaskBmp()) && ok;
     ok = WriteBytes(out.filePath("news.wav"), NewsWav()) && ok;
     return ok ? 0 : 1;
