@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+namespace config {
+
+// One opening of a link, off the window thread so that a slow browser start
+// never blocks a dialog: the desktop opens the address (or the parameter program
+// is started with the address as its argument). When that fails, a beep sounds
+// and the message "Can't open link:\n\n" with the reason appears, posted to the
+// window thread; the worker itself touches no window.
+class CHyperLinkThread {
+public:
+    void SetAddress(const QString& address) { m_address = address; }
+    // A program to open the address with; empty (the default) lets the desktop choose.
+    void SetParameter(const QString& parameter) { m_parameter = parameter; }
+
+    // Opens on the calling thread and reports a failure; returns the opener's
+    // result (platform::OpenAddress).
+    int Run() const;
+
+    // Runs a copy of `thread` on a new detached thread that ends after the one
+    // opening; returns at once.
+    static void Start(const CHyperLinkThread& thread);
+    // The openings started and not yet ended, for tests and for a clean exit.
+    static int RunningCount();
+
+    // The text the failure message shows for `result`.
+    static std::string FailureText(int result);
+
+private:
+    QString m_address;
+    QString m_parameter;
+};
+
+}
