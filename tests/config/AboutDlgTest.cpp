@@ -1,10 +1,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,37 @@ TEST_F(AboutDlgTest, ShowsNameVersionAndItsTextsInEnglishAndGerman)
         EXPECT_TRUE(seen);
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// Records the sizes a window takes.
+class SizeRecorder : public QObject {
+public:
+    std::vector<QSize> sizes;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+};
+
+TEST_F(AboutDlgTest, GrowsOpenFromItsCentreAndThenKeepsItsSize)
+{
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    CAboutDlg dialog;
+    const QSize full = dialog.size();
+    SizeRecorder recorder;
+    dialog.installEventFilter(&recorder);
+    WhenOpen([](CAboutDlg* open) { open->accept(); });
+    dialog.DoModal();
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_General, false);
+    ASSERT_FALSE(recorder.sizes.empty());
+    EXPECT_LT(recorder.sizes.front().width(), full.width());
+    EXPECT_EQ(dialog.size(), full);
+    EXPECT_EQ(dialog.minimumSize(), full);
+    EXPECT_EQ(dialog.maximumSize(), full);
 }
 
 TEST_F(AboutDlgTest, LinksOpenTheHomePagesAndThePictureIsShown)
