@@ -82,9 +82,11 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
     QLabel* version = Label(this, "", rect(11, 8, 155, 8), Qt::AlignLeft);
     version->setObjectName(QString::number(kVersionLine));
     Label(this, "\xA9 Velmora Ltd.", rect(11, 18, 77, 8), Qt::AlignLeft);
-    Label(this, "Concept, Programming && Artwork:", rect(8, 37, 119, 8), Qt::AlignRight)->setObjectName("1032");
+    Label(this, "Concept, Programming && Artwork:", rect(8, 37, 119, 8), Qt::AlignRight)
+        ->setObjectName(QString::number(kCreditsLabel));
     Link(kMakerLink, QStringLiteral("Velmora Ltd."), rect(129, 37, 92, 8));
-    Label(this, "Editorial office:", rect(8, 50, 119, 8), Qt::AlignRight)->setObjectName("1033");
+    Label(this, "Editorial office:", rect(8, 50, 119, 8), Qt::AlignRight)
+        ->setObjectName(QString::number(kOfficeLabel));
     Link(kNewsSiteLink, QStringLiteral("Zandoro"), rect(129, 50, 47, 8));
 
     auto* picture = new CHyperLink(QString(), this);
@@ -178,7 +180,7 @@ void CAboutDlg::OnInitDialog()
         if (label->text().contains(QLatin1String("&&")))
             label->setText(label->text().replace(QLatin1String("&&"), QLatin1String("&")));
     }
-    FitLabelsBesideLinks({{1032, kMakerLink}, {1033, kNewsSiteLink}});
+    FitLabelsBesideLinks({{kCreditsLabel, kMakerLink}, {kOfficeLabel, kNewsSiteLink}});
     FitLabelsBesideLinks({{kNetLabel, kAddressLink}});
     const std::string caption = app::CTranslator::Global().Translate("About %s...", language);
     setWindowTitle(Latin1(caption).replace(QLatin1String("%s"), Latin1(m_productName)));

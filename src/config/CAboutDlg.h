@@ -25,8 +25,11 @@ public:
     static constexpr int kAddressLink = 1029;
     static constexpr int kPictureLink = 1030;
     static constexpr int kNewsSiteLink = 1031;
-    static constexpr int kPicture = 327;
+    static constexpr int kCreditsLabel = 1032;
+    static constexpr int kOfficeLabel = 1033;
     static constexpr int kNetLabel = 1034;
+    // The news site's picture (resource number).
+    static constexpr int kPicture = 327;
 
     explicit CAboutDlg(QWidget* owner = nullptr);
     ~CAboutDlg() override;

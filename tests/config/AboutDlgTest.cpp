@@ -89,12 +89,12 @@ TEST_F(AboutDlgTest, ShowsNameVersionAndItsTextsInEnglishAndGerman)
             auto* version = Child<QLabel>(open, CAboutDlg::kVersionLine);
             EXPECT_EQ(version->text(), QStringLiteral("Zandoro Saver 1. 0. 0. 0"));
             EXPECT_EQ(version->font().weight(), QFont::Bold);
-            auto* credits = Child<QLabel>(open, 1032);
+            auto* credits = Child<QLabel>(open, CAboutDlg::kCreditsLabel);
             EXPECT_EQ(credits->text(), Text(c.credits));
             // The whole text fits, and the link beside it stays right of it.
             EXPECT_GE(credits->width(), credits->fontMetrics().horizontalAdvance(credits->text()));
             EXPECT_GT(Child<CHyperLink>(open, CAboutDlg::kMakerLink)->x(), credits->geometry().right());
-            EXPECT_EQ(Child<QLabel>(open, 1033)->text(), Text(c.office));
+            EXPECT_EQ(Child<QLabel>(open, CAboutDlg::kOfficeLabel)->text(), Text(c.office));
             bool netFound = false;
             for (QLabel* label : open->findChildren<QLabel*>())
                 netFound = netFound || label->text() == Text(c.net);
