@@ -8,6 +8,13 @@
 
 namespace config {
 
+namespace {
+
+// Long enough for any desktop to hand an address to its browser.
+constexpr int kOpeningWaitMs = 2000;
+
+}
+
 CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
@@ -17,6 +24,11 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, pare
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     UpdateColour();
+}
+
+CHyperLink::~CHyperLink()
+{
+    CHyperLinkThread::WaitUntilIdle(kOpeningWaitMs);
 }
 
 void CHyperLink::Attach()

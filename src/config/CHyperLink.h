@@ -33,6 +33,8 @@ public:
     static constexpr QRgb kHoverColour = 0xFFFF0000;   // 255, 0, 0
 
     explicit CHyperLink(const QString& text = {}, QWidget* parent = nullptr);
+    // Waits, briefly, for openings still running (CHyperLinkThread::WaitUntilIdle).
+    ~CHyperLink() override;
 
     // Makes the label a link, once its text (or picture), font, geometry and
     // alignment are set: an empty address becomes the text, an empty text the

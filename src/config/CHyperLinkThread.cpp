@@ -1,6 +1,8 @@
 #include "config/CHyperLinkThread.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -13,7 +15,9 @@ namespace config {
 
 namespace {
 
-std::atomic<int> g_running{0};
+std::mutex g_mutex;
+std::condition_variable g_ended;
+int g_running = 0;
 
 // The box belongs to the window thread: the worker hands it over with a queued call.
 void ReportFailure(int result)
@@ -43,16 +47,28 @@ int CHyperLinkThread::Run() const
 
 void CHyperLinkThread::Start(const CHyperLinkThread& thread)
 {
-    ++g_running;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_running;
+    }
     std::thread([thread] {
         thread.Run();
+        std::lock_guard<std::mutex> lock(g_mutex);
         --g_running;
+        g_ended.notify_all();
     }).detach();
 }
 
 int CHyperLinkThread::RunningCount()
 {
-    return g_running.load();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_running;
+}
+
+bool CHyperLinkThread::WaitUntilIdle(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(g_mutex);
+    return g_ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_running == 0; });
 }
 
 std::string CHyperLinkThread::FailureText(int result)

@@ -24,8 +24,12 @@ public:
     // Runs a copy of `thread` on a new detached thread that ends after the one
     // opening; returns at once.
     static void Start(const CHyperLinkThread& thread);
-    // The openings started and not yet ended, for tests and for a clean exit.
+    // The openings started and not yet ended.
     static int RunningCount();
+    // Waits until no opening runs, at most `timeoutMs`; true when none runs. The
+    // links call it as they go, so that the program never ends under an opening
+    // that still uses Qt's desktop services.
+    static bool WaitUntilIdle(int timeoutMs);
 
     // The text the failure message shows for `result`.
     static std::string FailureText(int result);

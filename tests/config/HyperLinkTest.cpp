@@ -32,9 +32,13 @@ public:
         return m_opened;
     }
 
+    // A desktop that takes its time to hand the address on.
+    void SetDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+
 public slots:
     void Open(const QUrl& url)
     {
+        std::this_thread::sleep_for(m_delay);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_opened.push_back(url.toString());
     }
@@ -42,6 +46,7 @@ public slots:
 private:
     std::mutex m_mutex;
     std::vector<QString> m_opened;
+    std::chrono::milliseconds m_delay{0};
 };
 
 namespace {
@@ -128,6 +133,17 @@ TEST_F(HyperLinkTest, LinkWithoutAddressOpensItsText)
     ASSERT_EQ(recorder.Opened().size(), 1u);
     EXPECT_EQ(recorder.Opened()[0], QStringLiteral("http://www.zandoro.example/news"));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HyperLinkTest, LinkGoesOnlyAfterItsOpeningHasEnded)
+{
+    recorder.SetDelay(std::chrono::milliseconds(300));
+    CHyperLink* link = Make(QStringLiteral("Zandoro"), QStringLiteral("http://www.zandoro.example/"));
+    Show();
+    QTest::mouseClick(link, Qt::LeftButton);
+    delete link;
+    EXPECT_EQ(CHyperLinkThread::RunningCount(), 0);
+    EXPECT_EQ(recorder.Opened().size(), 1u);
 }
 
 TEST_F(HyperLinkTest, LinkWithoutTextShowsItsAddress)
