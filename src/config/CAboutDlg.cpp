@@ -73,9 +73,7 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
 
     // The layout of dialog 100, 252 x 228 dialog units.
     auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
-    // Fixed in size once open; until then it may be smaller, so it can grow open.
-    resize(rect(0, 0, 252, 228).size());
-    setMaximumSize(size());
+    setFixedSize(rect(0, 0, 252, 228).size());
     Frame(this, rect(3, 0, 246, 193));
     Frame(this, rect(3, 192, 246, 34));
 
@@ -133,9 +131,7 @@ int CAboutDlg::DoModal()
     OnInitDialog();
     setModal(true);
     saver::CWndSpecialFX effects;
-    const QSize full = size();
     effects.OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 0);
-    setFixedSize(full);
     // Closed while it was still opening: there is no run left to wait for.
     if (!m_finished)
         exec();

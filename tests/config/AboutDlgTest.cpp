@@ -1,12 +1,11 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,20 +14,12 @@
 #include "app/SettingsTable.h"
 #include "config/CAboutDlg.h"
 #include "config/CHyperLink.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using config::CAboutDlg;
 using config::CHyperLink;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "config_about_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 void WhenOpen(std::function<void(CAboutDlg*)> act)
 {
@@ -54,7 +45,7 @@ class AboutDlgTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         setenv("LANGUAGE", "en", 1);
     }
     void TearDown() override { setenv("LANGUAGE", "en", 1); }
@@ -111,35 +102,29 @@ TEST_F(AboutDlgTest, ShowsNameVersionAndItsTextsInEnglishAndGerman)
     }
 }
 
-// Records the sizes a window takes.
-class SizeRecorder : public QObject {
-public:
-    std::vector<QSize> sizes;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
-        return false;
-    }
-};
-
-TEST_F(AboutDlgTest, GrowsOpenFromItsCentreAndThenKeepsItsSize)
+TEST_F(AboutDlgTest, OpensCentredOnTheScreenAtItsFixedSize)
 {
     QApplication::setEffectEnabled(Qt::UI_General, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
     CAboutDlg dialog;
     const QSize full = dialog.size();
-    SizeRecorder recorder;
-    dialog.installEventFilter(&recorder);
-    WhenOpen([](CAboutDlg* open) { open->accept(); });
+    QRect shown;
+    QRect frame;
+    WhenOpen([&shown, &frame](CAboutDlg* open) {
+        shown = open->geometry();
+        frame = open->frameGeometry();
+        open->accept();
+    });
     dialog.DoModal();
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
     QApplication::setEffectEnabled(Qt::UI_General, false);
-    ASSERT_FALSE(recorder.sizes.empty());
-    EXPECT_LT(recorder.sizes.front().width(), full.width());
-    EXPECT_EQ(dialog.size(), full);
+    EXPECT_EQ(shown.size(), full);
     EXPECT_EQ(dialog.minimumSize(), full);
     EXPECT_EQ(dialog.maximumSize(), full);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Centred up to the platform's window frame margins.
+    EXPECT_NEAR(frame.center().x(), centre.x(), 3);
+    EXPECT_NEAR(frame.center().y(), centre.y(), 3);
 }
 
 TEST_F(AboutDlgTest, LinksOpenTheHomePagesAndThePictureIsShown)

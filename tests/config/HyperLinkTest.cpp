@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 
 // Sees the addresses the desktop is asked to open; called on the link's thread.
 class UrlRecorder : public QObject {
@@ -54,24 +55,10 @@ namespace {
 using config::CHyperLink;
 using config::CHyperLinkThread;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "config_hyperlink_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
-// Lets the started openings end and their messages arrive. The bound only keeps
-// a broken opener from hanging the test.
+// Lets the started openings end and their messages arrive.
 void WaitForLinks()
 {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (CHyperLinkThread::RunningCount() > 0 && std::chrono::steady_clock::now() < give_up) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::SpinUntil([] { return CHyperLinkThread::RunningCount() == 0; }, 20000);
     QCoreApplication::processEvents();
 }
 
@@ -79,7 +66,7 @@ class HyperLinkTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "Open");
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
             boxes.push_back(request);
@@ -324,9 +311,7 @@ TEST_F(HyperLinkTest, ParameterProgramGetsTheAddress)
     thread.SetAddress(QStringLiteral("http://www.zandoro.example/"));
     thread.SetParameter(QString::fromStdString(script));
     EXPECT_EQ(thread.Run(), platform::kOpenSucceeded);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (testsupport::ReadFile(out).empty() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::SpinUntil([&out] { return !testsupport::ReadFile(out).empty(); }, 20000);
     EXPECT_EQ(testsupport::ReadFile(out), "http://www.zandoro.example/");
 
     thread.SetParameter(QString::fromStdString(dir.file("no-such-program")));

@@ -13,20 +13,12 @@
 #include "config/CIconButton.h"
 #include "config/CThemedIconButton.h"
 #include "platform/ResourcePicture.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using config::CIconButton;
 using config::CThemedIconButton;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "config_icon_button_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 constexpr int kWallpaperIcon = 317;
 
@@ -60,7 +52,7 @@ class IconButtonTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        testsupport::Application();
         window = std::make_unique<QWidget>();
         window->resize(320, 80);
         // Holds the focus when the window becomes active, so no button starts focused.

@@ -8,23 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "config/CNumericEdit.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 using config::CNumericEdit;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "config_numeric_edit_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
 class NumericEditTest : public testing::Test {
 protected:
-    NumericEditTest() : field((App(), std::make_unique<CNumericEdit>())), edit(*field) {}
+    NumericEditTest() : field((testsupport::Application(), std::make_unique<CNumericEdit>())), edit(*field) {}
 
     void SetUp() override
     {
