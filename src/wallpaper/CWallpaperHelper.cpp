@@ -1,0 +1,193 @@
+#include "wallpaper/CWallpaperHelper.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include <unistd.h>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "image/PLAnyPicDecoder.h"
+#include "util/Folders.h"
+#include "util/TimeStamp.h"
+#include "wallpaper/BestFit.h"
+#include "wallpaper/IWallpaperProgress.h"
+#include "wallpaper/WallpaperFile.h"
+
+namespace wallpaper {
+
+namespace {
+
+// The status texts exist in German only and are shown in both languages.
+constexpr const char* kLoading = "Lade Quelldatei...";
+constexpr const char* kResizing = "Gr\xF6\xDF" "e anpassen...";
+constexpr const char* kWriting = "Schreibe neue Bitmap...";
+constexpr const char* kInstalling = "Setze Wallpaper...";
+constexpr const char* kDone = "Fertig.";
+constexpr const char* kFailed = "Fehler !";
+
+constexpr double kSecondsPerDay = 86400.0;
+
+// Runs `work` through `progress`; the text of an exception it throws, or "".
+std::string RunCatching(IWallpaperProgress& progress, const std::function<void()>& work)
+{
+    std::string failure;
+    progress.Run([&work, &failure] {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            failure = error.what();
+            if (failure.empty())
+                failure = "unknown failure";
+        }
+    });
+    return failure;
+}
+
+}
+
+CWallpaperHelper::CWallpaperHelper(std::unique_ptr<platform::IWallpaperBackend> backend, int screenWidth,
+                                   int screenHeight)
+    : m_backend(std::move(backend)), m_screenWidth(screenWidth), m_screenHeight(screenHeight),
+      m_bestFit(app::CSettingsStore::ReadFlag(app::Settings::BestFit))
+{
+    platform::WallpaperStyle style = platform::WallpaperStyle::Center;
+    std::string ignored;
+    if (!m_backend->ReadStyle(style, ignored))
+        return;
+    if (style == platform::WallpaperStyle::Tile)
+        m_tileValue = "1";
+    if (style == platform::WallpaperStyle::Stretch)
+        m_styleValue = "2";
+}
+
+CWallpaperHelper::~CWallpaperHelper() = default;
+
+platform::WallpaperStyle CWallpaperHelper::Style() const
+{
+    if (IsStretch())
+        return platform::WallpaperStyle::Stretch;
+    if (IsTile())
+        return platform::WallpaperStyle::Tile;
+    return platform::WallpaperStyle::Center;
+}
+
+void CWallpaperHelper::Fail(const std::string& message)
+{
+    m_lastError = message;
+    app::AppContext::ShowMessage(message, app::MessageIcon::Stop);
+}
+
+InstallResult CWallpaperHelper::Install(const std::string& path, IWallpaperProgress& progress)
+{
+    m_lastError.clear();
+    if (!util::FileExists(path)) {
+        m_lastError = "no file matches " + path;
+        return InstallResult::NoSuchFile;
+    }
+    progress.SetText(kLoading);
+    progress.SetPos(10);
+    const std::string failure =
+        RunCatching(progress, [this, &path] { PLAnyPicDecoder().DecodeFromFile(path, m_picture, 32); });
+    if (!failure.empty()) {
+        Fail(failure);
+        return InstallResult::DecodeFailed;
+    }
+    return ConvertAndInstall(progress);
+}
+
+InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
+{
+    const bool alternate = !m_backend->ReloadsSameFileName();
+    std::string target;
+    progress.SetText(kResizing);
+    progress.SetPos(40);
+    const bool fit = m_bestFit && !IsTile() && m_screenWidth > 0 && m_screenHeight > 0
+                     && NeedsBestFit(m_picture.GetWidth(), m_picture.GetHeight(), m_screenWidth, m_screenHeight);
+    std::string failure;
+    if (fit) {
+        PLAnyBmp canvas;
+        failure = RunCatching(progress, [this, &canvas] {
+            RenderBestFit(m_picture, m_screenWidth, m_screenHeight, IsStretch(), m_backend->DesktopColour(), canvas);
+        });
+        if (failure.empty()) {
+            progress.SetText(kWriting);
+            progress.SetPos(80);
+            failure = RunCatching(progress, [&] {
+                target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
+                WallpaperFile::Write(target, canvas);
+            });
+        }
+    } else {
+        failure = RunCatching(progress, [&] {
+            target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
+            WallpaperFile::Write(target, m_picture);
+        });
+    }
+    if (!failure.empty()) {
+        Fail(failure);
+        return InstallResult::WriteFailed;
+    }
+    progress.SetText(kInstalling);
+
+    bool installed = false;
+    std::string error;
+    const platform::WallpaperStyle style = Style();
+    progress.Run([&] { installed = m_backend->Install(target, style, error); });
+    progress.SetText(installed ? kDone : kFailed);
+    progress.SetPos(100);
+    if (!installed) {
+        Fail(error);
+        return InstallResult::InstallFailed;
+    }
+    if (alternate)
+        ::unlink(WallpaperFile::OtherPath(target).c_str());
+    return InstallResult::Installed;
+}
+
+void CWallpaperHelper::ApplyStyle(platform::WallpaperStyle style, const char* tileValue, const char* styleValue)
+{
+    m_tileValue = tileValue;
+    m_styleValue = styleValue;
+    m_lastError.clear();
+    std::string error;
+    if (!m_backend->WriteStyle(style, error))
+        Fail(error);
+}
+
+void CWallpaperHelper::ApplyStyleStretch()
+{
+    ApplyStyle(platform::WallpaperStyle::Stretch, "0", "2");
+}
+
+void CWallpaperHelper::ApplyStyleTile()
+{
+    ApplyStyle(platform::WallpaperStyle::Tile, "1", "0");
+}
+
+void CWallpaperHelper::ApplyStyleCenter()
+{
+    ApplyStyle(platform::WallpaperStyle::Center, "0", "0");
+}
+
+std::string CWallpaperHelper::GetCurrentWallpaper()
+{
+    return m_backend->CurrentWallpaper();
+}
+
+bool CWallpaperHelper::IsCycleDue(const std::string& lastUpdate, long long now, int cycleDays)
+{
+    long long last = 0;
+    if (!util::ParseTimeStamp(lastUpdate, last))
+        return true;
+    const double days = std::trunc(static_cast<double>(now - last) / kSecondsPerDay);
+    // Compared as the original's unsigned 32-bit day count: a clock set back by a
+    // day or more wraps to a huge number and counts as due.
+    const auto wholeDays = static_cast<uint32_t>(static_cast<int64_t>(days));
+    return wholeDays >= static_cast<uint32_t>(cycleDays);
+}
+
+}

@@ -1,0 +1,86 @@
+// The parts of CWallpaperHelper that need the program's windows: the primary
+// screen, the progress popup and the automatic change. They live apart from the
+// rest so that the command-line tool, which uses the helper without a popup,
+// links no widgets.
+#include "wallpaper/CWallpaperHelper.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/CTranslator.h"
+#include "app/SettingsTable.h"
+#include "database/CImageDatabase.h"
+#include "database/PictureAge.h"
+#include "platform/CX11RootWallpaper.h"
+#include "platform/WallpaperBackends.h"
+#include "util/Folders.h"
+#include "util/TimeStamp.h"
+#include "wallpaper/CProgressPopup.h"
+
+namespace wallpaper {
+
+namespace {
+
+constexpr const char* kPopupTitle = "Wallpaper";
+
+QSize PrimaryScreenPixels()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return {};
+        return screen->geometry().size() * screen->devicePixelRatio();
+    }
+    int width = 0;
+    int height = 0;
+    if (!platform::CX11RootWallpaper::ScreenSize(width, height))
+        return {};
+    return {width, height};
+}
+
+}
+
+CWallpaperHelper::CWallpaperHelper()
+    : CWallpaperHelper(platform::CreateWallpaperBackend(), PrimaryScreenPixels().width(),
+                       PrimaryScreenPixels().height())
+{
+}
+
+bool CWallpaperHelper::SetWallpaperFromFile(const std::string& path)
+{
+    if (!util::FileExists(path))
+        return false;
+    CProgressPopup popup(kPopupTitle, QApplication::activeWindow());
+    const InstallResult result = Install(path, popup);
+    return result != InstallResult::NoSuchFile && result != InstallResult::DecodeFailed;
+}
+
+void CWallpaperHelper::CycleWallpaperIfDue()
+{
+    using app::CSettingsStore;
+    namespace settings = app::Settings;
+    if (!CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper))
+        return;
+    if (!IsCycleDue(CSettingsStore::ReadString(settings::WallpaperLastUpdate), database::LocalNowSeconds(),
+                    CSettingsStore::ReadInt(settings::iCycleWallpaper)))
+        return;
+    const std::string path = database::CImageDatabase::PickRandomFile();
+    if (path.empty() || !util::FileExists(path))
+        return;
+    CWallpaperHelper helper;
+    CProgressPopup popup(kPopupTitle, QApplication::activeWindow());
+    const InstallResult result = helper.Install(path, popup);
+    // The stamp is renewed only when the desktop took the picture, so that a
+    // desktop that could not be reached is tried again at the next start.
+    if (result == InstallResult::Installed) {
+        CSettingsStore::Write(settings::WallpaperLastUpdate, util::FormatTimeStamp(database::LocalNowSeconds()));
+        return;
+    }
+    if (result == InstallResult::NoSuchFile || result == InstallResult::DecodeFailed)
+        app::AppContext::ShowMessage(app::CTranslator::Global().Translate("Error while setting new wallpaper!"),
+                                     app::MessageIcon::Stop);
+}
+
+}
