@@ -113,6 +113,10 @@ bool CPlasmaWallpaper::Evaluate(const std::string& script, std::string& output, 
 {
     CSessionBus bus;
     std::string failure;
+    if (!bus.Connect(failure)) {
+        error = Prefix() + failure;
+        return false;
+    }
     GVariant* reply = bus.Call(kService, kPath, kInterface, "evaluateScript", g_variant_new("(s)", script.c_str()),
                                "(s)", failure);
     if (!reply) {

@@ -40,6 +40,10 @@ std::string Prefix()
 bool ListBackdrops(CSessionBus& bus, std::vector<Backdrop>& backdrops, std::string& error)
 {
     std::string failure;
+    if (!bus.Connect(failure)) {
+        error = Prefix() + failure;
+        return false;
+    }
     GVariant* reply = bus.Call(kService, kPath, kInterface, "GetAllProperties",
                                g_variant_new("(ss)", kChannel, "/backdrop"), "(a{sv})", failure);
     if (!reply) {

@@ -8,6 +8,7 @@
 #include "tool/CatalogueCommands.h"
 #include "tool/ImageCommands.h"
 #include "tool/UpdateCommand.h"
+#include "tool/WallpaperCommand.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const Command kCommands[] = {
     {"fit", RunFit},
     {"catalogue", RunCatalogue},
     {"update", RunUpdate},
+    {"wallpaper", RunWallpaper},
 };
 
 int Usage()

@@ -54,14 +54,11 @@ CWallpaperHelper::CWallpaperHelper(std::unique_ptr<platform::IWallpaperBackend> 
     : m_backend(std::move(backend)), m_screenWidth(screenWidth), m_screenHeight(screenHeight),
       m_bestFit(app::CSettingsStore::ReadFlag(app::Settings::BestFit))
 {
+    // A desktop that cannot be read leaves the values of Center.
     platform::WallpaperStyle style = platform::WallpaperStyle::Center;
     std::string ignored;
-    if (!m_backend->ReadStyle(style, ignored))
-        return;
-    if (style == platform::WallpaperStyle::Tile)
-        m_tileValue = "1";
-    if (style == platform::WallpaperStyle::Stretch)
-        m_styleValue = "2";
+    if (m_backend->ReadStyle(style, ignored))
+        UseStyle(style);
 }
 
 CWallpaperHelper::~CWallpaperHelper() = default;
@@ -148,10 +145,15 @@ InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
     return InstallResult::Installed;
 }
 
-void CWallpaperHelper::ApplyStyle(platform::WallpaperStyle style, const char* tileValue, const char* styleValue)
+void CWallpaperHelper::UseStyle(platform::WallpaperStyle style)
 {
-    m_tileValue = tileValue;
-    m_styleValue = styleValue;
+    m_tileValue = style == platform::WallpaperStyle::Tile ? "1" : "0";
+    m_styleValue = style == platform::WallpaperStyle::Stretch ? "2" : "0";
+}
+
+void CWallpaperHelper::ApplyStyle(platform::WallpaperStyle style)
+{
+    UseStyle(style);
     m_lastError.clear();
     std::string error;
     if (!m_backend->WriteStyle(style, error))
@@ -160,17 +162,17 @@ void CWallpaperHelper::ApplyStyle(platform::WallpaperStyle style, const char* ti
 
 void CWallpaperHelper::ApplyStyleStretch()
 {
-    ApplyStyle(platform::WallpaperStyle::Stretch, "0", "2");
+    ApplyStyle(platform::WallpaperStyle::Stretch);
 }
 
 void CWallpaperHelper::ApplyStyleTile()
 {
-    ApplyStyle(platform::WallpaperStyle::Tile, "1", "0");
+    ApplyStyle(platform::WallpaperStyle::Tile);
 }
 
 void CWallpaperHelper::ApplyStyleCenter()
 {
-    ApplyStyle(platform::WallpaperStyle::Center, "0", "0");
+    ApplyStyle(platform::WallpaperStyle::Center);
 }
 
 std::string CWallpaperHelper::GetCurrentWallpaper()

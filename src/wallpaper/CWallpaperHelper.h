@@ -49,6 +49,9 @@ public:
     void ApplyStyleStretch();
     void ApplyStyleTile();
     void ApplyStyleCenter();
+    // Sets the style in the object only: the next Install brings it to the desktop
+    // together with the picture.
+    void UseStyle(platform::WallpaperStyle style);
     bool IsStretch() const { return m_styleValue == "2"; }
     bool IsTile() const { return m_tileValue == "1"; }
     bool IsCenter() const { return !IsStretch() && !IsTile(); }
@@ -71,7 +74,7 @@ public:
 
 private:
     InstallResult ConvertAndInstall(IWallpaperProgress& progress);
-    void ApplyStyle(platform::WallpaperStyle style, const char* tileValue, const char* styleValue);
+    void ApplyStyle(platform::WallpaperStyle style);
     platform::WallpaperStyle Style() const;
     // Records and shows `message` with the stop icon.
     void Fail(const std::string& message);

@@ -1,0 +1,311 @@
+// The wallpaper helper over a recording desktop: what is written, in which steps,
+// and what each failure leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "WallpaperTestSupport.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "image/PLBlit.h"
+#include "image/PLFilterResizeGaussian.h"
+#include "support/TempDir.h"
+#include "util/Folders.h"
+#include "util/TimeStamp.h"
+#include "wallpaper/CWallpaperHelper.h"
+#include "wallpaper/WallpaperFile.h"
+
+namespace {
+
+using platform::WallpaperStyle;
+using testsupport::FakeBackend;
+using wallpaper::CWallpaperHelper;
+using wallpaper::InstallResult;
+namespace settings = app::Settings;
+
+constexpr uint32_t kDesktopColour = 0x204060;
+
+class WallpaperHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::CSettingsStore::Write(settings::BestFit, 0);
+        std::filesystem::remove_all(util::GetWindowsFolder());
+    }
+
+    // A helper over a fake desktop in `style` on a width × height screen; the fake
+    // stays reachable through `desktop`.
+    std::unique_ptr<CWallpaperHelper> Helper(WallpaperStyle style, int width = 1024, int height = 768)
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        backend->style = style;
+        desktop = backend.get();
+        return std::make_unique<CWallpaperHelper>(std::move(backend), width, height);
+    }
+
+    std::string Picture(int width, int height)
+    {
+        const std::string path = folder.file("picture" + std::to_string(width) + "x" + std::to_string(height) + ".bmp");
+        testsupport::WritePatternBmp(path, width, height);
+        return path;
+    }
+
+    testsupport::TempDir folder;
+    testsupport::RecordingProgress progress;
+    testsupport::MessageRecorder messages;
+    FakeBackend* desktop = nullptr;
+};
+
+// Without best fit the picture is written as it is; the bar stands at 10, 40 and 100.
+TEST_F(WallpaperHelperTest, WithoutBestFitThePictureIsWrittenUnchanged)
+{
+    auto helper = Helper(WallpaperStyle::Stretch);
+    ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
+
+    EXPECT_EQ(progress.positions, (std::vector<int>{10, 40, 100}));
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Lade Quelldatei...", "Gr\xF6\xDF" "e anpassen...",
+                                                        "Setze Wallpaper...", "Fertig."}));
+    ASSERT_EQ(desktop->installs.size(), 1u);
+    EXPECT_EQ(desktop->installs[0].style, WallpaperStyle::Stretch);
+    EXPECT_EQ(desktop->installs[0].path, util::GetWindowsFolder() + "/" + app::CSettingsStore::GetProfileName() + ".m_bmp");
+    PLAnyBmp written;
+    ASSERT_TRUE(testsupport::Decode(desktop->installs[0].path, written));
+    PLAnyBmp expected;
+    testsupport::MakePattern(expected, 2048, 1024);
+    ASSERT_EQ(written.GetWidth(), 2048);
+    ASSERT_EQ(written.GetHeight(), 1024);
+    for (int y : {0, 511, 1023})
+        for (int x : {0, 1000, 2047})
+            EXPECT_EQ(testsupport::PixelAt(written, x, y), testsupport::PixelAt(expected, x, y));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// The worked cases of best fit on a 1024 × 768 screen.
+TEST_F(WallpaperHelperTest, BestFitCentresTheShrunkPictureOnTheDesktopColour)
+{
+    app::CSettingsStore::Write(settings::BestFit, 1);
+    auto helper = Helper(WallpaperStyle::Center);
+    ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
+    EXPECT_EQ(progress.positions, (std::vector<int>{10, 40, 80, 100}));
+    EXPECT_EQ(progress.texts[2], "Schreibe neue Bitmap...");
+
+    PLAnyBmp written;
+    ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
+    ASSERT_EQ(written.GetWidth(), 1024);
+    ASSERT_EQ(written.GetHeight(), 768);
+    // 1024 × 512 at (0, 128): the Gaussian resize of the picture, margins in the desktop colour.
+    PLAnyBmp source;
+    testsupport::MakePattern(source, 2048, 1024);
+    PLAnyBmp resized;
+    PLFilterResizeGaussian(1024, 512, 1.0).Apply(source, resized);
+    for (int x : {0, 400, 1023}) {
+        EXPECT_EQ(testsupport::PixelAt(written, x, 0), kDesktopColour);
+        EXPECT_EQ(testsupport::PixelAt(written, x, 127), kDesktopColour);
+        EXPECT_EQ(testsupport::PixelAt(written, x, 640), kDesktopColour);
+        EXPECT_EQ(testsupport::PixelAt(written, x, 767), kDesktopColour);
+        for (int y : {0, 255, 511})
+            EXPECT_EQ(testsupport::PixelAt(written, x, 128 + y), testsupport::PixelAt(resized, x, y));
+    }
+}
+
+TEST_F(WallpaperHelperTest, BestFitStretchCoversTheScreenAndCutsTheOverhangEqually)
+{
+    app::CSettingsStore::Write(settings::BestFit, 1);
+    auto helper = Helper(WallpaperStyle::Stretch);
+    ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
+
+    PLAnyBmp written;
+    ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
+    ASSERT_EQ(written.GetWidth(), 1024);
+    ASSERT_EQ(written.GetHeight(), 768);
+    // 1024 × 512 drawn 1536 × 768 at (-256, 0): canvas (x, y) shows the resized
+    // picture's pixel ((x + 256) · 1024 / 1536, y · 512 / 768).
+    PLAnyBmp source;
+    testsupport::MakePattern(source, 2048, 1024);
+    PLAnyBmp resized;
+    PLFilterResizeGaussian(1024, 512, 1.0).Apply(source, resized);
+    for (int y : {0, 1, 2, 383, 767})
+        for (int x : {0, 1, 2, 511, 1023})
+            EXPECT_EQ(testsupport::PixelAt(written, x, y),
+                      testsupport::PixelAt(resized, (x + 256) * 1024 / 1536, y * 512 / 768))
+                << x << "," << y;
+}
+
+TEST_F(WallpaperHelperTest, BestFitWritesUnchangedWhereItDoesNotApply)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        WallpaperStyle style;
+        int writtenWidth;
+        int writtenHeight;
+    };
+    const Case cases[] = {
+        {"one dimension matches the screen", 1024, 600, WallpaperStyle::Center, 1024, 600},
+        {"tiled", 2048, 1024, WallpaperStyle::Tile, 2048, 1024},
+        {"small picture is enlarged to fill", 640, 480, WallpaperStyle::Center, 1024, 768},
+    };
+    app::CSettingsStore::Write(settings::BestFit, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto helper = Helper(c.style);
+        ASSERT_EQ(helper->Install(Picture(c.width, c.height), progress), InstallResult::Installed);
+        PLAnyBmp written;
+        ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
+        EXPECT_EQ(written.GetWidth(), c.writtenWidth);
+        EXPECT_EQ(written.GetHeight(), c.writtenHeight);
+    }
+}
+
+// Desktops that reload only on a changed setting get the two names in turn, and the
+// older file goes; the others get the one name every time.
+TEST_F(WallpaperHelperTest, AlternatesFileNamesWhereTheDesktopNeedsANewName)
+{
+    const std::string first = wallpaper::WallpaperFile::NextPath("", false);
+    const std::string second = wallpaper::WallpaperFile::OtherPath(first);
+    const std::string picture = Picture(64, 48);
+    for (const bool reloads : {false, true}) {
+        SCOPED_TRACE(reloads);
+        auto helper = Helper(WallpaperStyle::Center);
+        desktop->reloadsSameName = reloads;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(helper->Install(picture, progress), InstallResult::Installed);
+        if (reloads) {
+            for (const auto& install : desktop->installs)
+                EXPECT_EQ(install.path, first);
+            continue;
+        }
+        ASSERT_EQ(desktop->installs.size(), 3u);
+        EXPECT_EQ(desktop->installs[0].path, first);
+        EXPECT_EQ(desktop->installs[1].path, second);
+        EXPECT_EQ(desktop->installs[2].path, first);
+        EXPECT_TRUE(std::filesystem::exists(first));
+        EXPECT_FALSE(std::filesystem::exists(second));
+    }
+    // Only the wallpaper file is left: no temporary file.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(util::GetWindowsFolder()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+// Each failure says so, and leaves the desktop and the wallpaper file as they were.
+TEST_F(WallpaperHelperTest, FailuresLeaveTheWallpaperAsItWas)
+{
+    const std::string garbage = folder.file("garbage.jpg");
+    testsupport::WriteFile(garbage, std::string("\xFF\xD8\xFF\xE0 not really a picture", 26));
+    // A BMP header for 60000 × 60000 pixels: beyond the library's limits.
+    std::string huge("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x60\xEA\0\0\x60\xEA\0\0\x01\0\x20\0\0\0\0\0", 38);
+    huge += std::string(16, '\0');
+    const std::string hugePath = folder.file("huge.bmp");
+    testsupport::WriteFile(hugePath, huge);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        InstallResult result;
+    };
+    const Case cases[] = {
+        {"missing file", folder.file("none.jpg"), InstallResult::NoSuchFile},
+        {"not a picture", garbage, InstallResult::DecodeFailed},
+        {"beyond the library's limits", hugePath, InstallResult::DecodeFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto helper = Helper(WallpaperStyle::Center);
+        desktop->current = "/old/wallpaper.bmp";
+        messages.messages.clear();
+        EXPECT_EQ(helper->Install(c.path, progress), c.result);
+        EXPECT_TRUE(desktop->installs.empty());
+        EXPECT_EQ(desktop->current, "/old/wallpaper.bmp");
+        EXPECT_FALSE(std::filesystem::exists(util::GetWindowsFolder()));
+        EXPECT_FALSE(helper->LastError().empty());
+        EXPECT_EQ(messages.messages.size(), c.result == InstallResult::NoSuchFile ? 0u : 1u);
+    }
+}
+
+TEST_F(WallpaperHelperTest, AnUnwritableFolderOrAnUnreachableDesktopFailsWithItsMessage)
+{
+    const std::string picture = Picture(64, 48);
+    {
+        auto helper = Helper(WallpaperStyle::Center);
+        desktop->reachable = false;
+        EXPECT_EQ(helper->Install(picture, progress), InstallResult::InstallFailed);
+        EXPECT_EQ(progress.texts.back(), "Fehler !");
+        EXPECT_EQ(progress.positions.back(), 100);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0], "Fake wallpaper: unreachable");
+        EXPECT_EQ(messages.icons[0], app::MessageIcon::Stop);
+    }
+    // The data folder is a file: nothing can be written below it.
+    std::filesystem::remove_all(util::GetWindowsFolder());
+    testsupport::WriteFile(util::GetWindowsFolder(), "in the way");
+    auto helper = Helper(WallpaperStyle::Center);
+    EXPECT_EQ(helper->Install(picture, progress), InstallResult::WriteFailed);
+    EXPECT_TRUE(desktop->installs.empty());
+    EXPECT_EQ(messages.messages.size(), 2u);
+    std::filesystem::remove(util::GetWindowsFolder());
+}
+
+TEST_F(WallpaperHelperTest, StyleValuesFollowTheDesktopAndApplyStyleWritesThem)
+{
+    struct Case {
+        WallpaperStyle style;
+        bool stretch;
+        bool tile;
+        bool center;
+    };
+    for (const Case c : {Case{WallpaperStyle::Center, false, false, true}, Case{WallpaperStyle::Tile, false, true, false},
+                         Case{WallpaperStyle::Stretch, true, false, false}}) {
+        auto helper = Helper(c.style);
+        EXPECT_EQ(helper->IsStretch(), c.stretch);
+        EXPECT_EQ(helper->IsTile(), c.tile);
+        EXPECT_EQ(helper->IsCenter(), c.center);
+    }
+    auto helper = Helper(WallpaperStyle::Center);
+    helper->ApplyStyleTile();
+    EXPECT_TRUE(helper->IsTile());
+    EXPECT_EQ(desktop->style, WallpaperStyle::Tile);
+    helper->ApplyStyleStretch();
+    EXPECT_EQ(desktop->style, WallpaperStyle::Stretch);
+    helper->ApplyStyleCenter();
+    EXPECT_EQ(desktop->style, WallpaperStyle::Center);
+
+    // A desktop that cannot be read counts as Center.
+    auto unreachable = std::make_unique<FakeBackend>();
+    unreachable->style = WallpaperStyle::Tile;
+    unreachable->reachable = false;
+    CWallpaperHelper blind(std::move(unreachable), 1024, 768);
+    EXPECT_TRUE(blind.IsCenter());
+}
+
+TEST(WallpaperCycleTest, DueAfterTheWholeNumberOfDays)
+{
+    const long long now = util::CalendarSeconds(2026, 6, 10, 12, 0, 0);
+    const auto before = [now](double days) {
+        return util::FormatTimeStamp(now - static_cast<long long>(days * 86400));
+    };
+    struct Case {
+        const char* name;
+        std::string lastUpdate;
+        int cycleDays;
+        bool due;
+    };
+    const Case cases[] = {
+        {"2.9 days of 3", before(2.9), 3, false},
+        {"3.0 days of 3", before(3.0), 3, true},
+        {"the default stamp", app::kLongAgo, 1, true},
+        {"half a day of 1", before(0.5), 1, false},
+        {"clock set back half a day", before(-0.5), 1, false},
+        {"clock set back a day", before(-1.0), 30, true},
+        {"unreadable stamp", "yesterday", 30, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CWallpaperHelper::IsCycleDue(c.lastUpdate, now, c.cycleDays), c.due) << c.name;
+}
+
+}
