@@ -174,8 +174,14 @@ void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp,
                                             const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
                                             const RowsDone& rowsDone)
 {
+    DecodeFromFileResized(path, bmp, PLBilinearContribDef(), chooseSize, rowsDone);
+}
+
+void PLAnyPicDecoder::DecodeFromFileResized(const std::string& path, PLBmp& bmp, const PLContribDef& kernel,
+                                            const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
+                                            const RowsDone& rowsDone)
+{
     PLFileSource source(path);
-    const PLBilinearContribDef kernel;
     std::optional<PLStreamScaler> scaler;
     int32_t copied = 0;
     int32_t reported = 0;

@@ -10,6 +10,7 @@
 
 class PLBmp;
 class PLBmpDecoder;
+class PLContribDef;
 class PLDataSource;
 class PLJPEGDecoder;
 
@@ -62,6 +63,12 @@ public:
     // joined before any exception leaves it.
     using RowsDone = std::function<void(int32_t firstRow, int32_t count)>;
     void DecodeFromFileResized(const std::string& path, PLBmp& bmp,
+                               const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
+                               const RowsDone& rowsDone = {});
+    // The same with the resize kernel `kernel` (for example PLGaussianContribDef):
+    // the pixels are exactly those of DecodeFromFile at depth 32 followed by the
+    // resize filter of that kernel.
+    void DecodeFromFileResized(const std::string& path, PLBmp& bmp, const PLContribDef& kernel,
                                const std::function<PLPoint(int32_t width, int32_t height)>& chooseSize,
                                const RowsDone& rowsDone = {});
 

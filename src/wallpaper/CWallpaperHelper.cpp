@@ -11,6 +11,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "image/PLAnyPicDecoder.h"
+#include "image/PLGaussianContribDef.h"
 #include "util/Folders.h"
 #include "util/TimeStamp.h"
 #include "wallpaper/BestFit.h"
@@ -87,13 +88,27 @@ InstallResult CWallpaperHelper::Install(const std::string& path, IWallpaperProgr
     }
     progress.SetText(kLoading);
     progress.SetPos(10);
-    const std::string failure =
-        RunCatching(progress, [this, &path] { PLAnyPicDecoder().DecodeFromFile(path, m_picture, 32); });
+    // A picture that will be fitted to the screen is resized while it is decoded,
+    // on a second core where there is one; it never exists whole in memory.
+    m_fitted = false;
+    const auto chooseSize = [this](int32_t width, int32_t height) {
+        m_fitted = WillFit(width, height);
+        return m_fitted ? BestFitSize(width, height, m_screenWidth, m_screenHeight) : PLPoint{width, height};
+    };
+    const std::string failure = RunCatching(progress, [this, &path, &chooseSize] {
+        PLAnyPicDecoder().DecodeFromFileResized(path, m_picture, PLGaussianContribDef(kBestFitRadius), chooseSize);
+    });
     if (!failure.empty()) {
         Fail(failure);
         return InstallResult::DecodeFailed;
     }
     return ConvertAndInstall(progress);
+}
+
+bool CWallpaperHelper::WillFit(int32_t width, int32_t height) const
+{
+    return m_bestFit && !IsTile() && m_screenWidth > 0 && m_screenHeight > 0
+           && NeedsBestFit(width, height, m_screenWidth, m_screenHeight);
 }
 
 InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
@@ -102,13 +117,11 @@ InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
     std::string target;
     progress.SetText(kResizing);
     progress.SetPos(40);
-    const bool fit = m_bestFit && !IsTile() && m_screenWidth > 0 && m_screenHeight > 0
-                     && NeedsBestFit(m_picture.GetWidth(), m_picture.GetHeight(), m_screenWidth, m_screenHeight);
     std::string failure;
-    if (fit) {
+    if (m_fitted) {
         PLAnyBmp canvas;
         failure = RunCatching(progress, [this, &canvas] {
-            RenderBestFit(m_picture, m_screenWidth, m_screenHeight, IsStretch(), m_backend->DesktopColour(), canvas);
+            DrawBestFit(m_picture, m_screenWidth, m_screenHeight, IsStretch(), m_backend->DesktopColour(), canvas);
         });
         if (failure.empty()) {
             progress.SetText(kWriting);

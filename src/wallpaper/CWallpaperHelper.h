@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,8 @@ public:
 
 private:
     InstallResult ConvertAndInstall(IWallpaperProgress& progress);
+    // True when a picture of width × height is fitted to the screen.
+    bool WillFit(int32_t width, int32_t height) const;
     void ApplyStyle(platform::WallpaperStyle style);
     platform::WallpaperStyle Style() const;
     // Records and shows `message` with the stop icon.
@@ -85,7 +88,9 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_bestFit = false;
+    // The decoded picture; already resized to the screen when m_fitted.
     PLAnyBmp m_picture;
+    bool m_fitted = false;
     std::string m_lastError;
 };
 
