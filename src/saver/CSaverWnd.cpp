@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "database/CImageDatabase.h"
@@ -26,6 +27,8 @@
 #include "saver/CTerminationSignals.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CZandoroPV.h"
+#include "util/Folders.h"
+#include "wallpaper/CWallpaperHelper.h"
 
 namespace saver {
 
@@ -111,6 +114,11 @@ void CSaverWnd::OnClose()
         m_progress->RequestCancel();
     if (m_feedFetcher)
         m_feedFetcher->RequestCancel();
+    // A wallpaper operation lets queued calls run: the window goes once it is done.
+    if (m_wallpaperBusy) {
+        m_closeWaiting = true;
+        return;
+    }
     delete this;
 }
 
@@ -206,9 +214,11 @@ void CSaverWnd::changeEvent(QEvent* event)
         return;
     // Only a window that was active can lose activation; a window system that
     // never activates the saver does not end it at once.
+    // The wallpaper's popup may take the activation on some platforms although it
+    // asks not to: that is no reason to end.
     if (isActiveWindow())
         m_wasActive = true;
-    else if (m_wasActive)
+    else if (m_wasActive && !m_wallpaperBusy)
         OnDeactivate();
 }
 
@@ -221,10 +231,32 @@ void CSaverWnd::OpenCurrentNews()
     platform::OpenUrl(link);
 }
 
+void CSaverWnd::RunWallpaperOperation(const std::function<void()>& operation)
+{
+    if (m_wallpaperBusy)
+        return;
+    m_wallpaperBusy = true;
+    operation();
+    m_wallpaperBusy = false;
+    if (!m_closeWaiting) {
+        if (!isActiveWindow())
+            activateWindow();
+        return;
+    }
+    m_closeWaiting = false;
+    QMetaObject::invokeMethod(this, &CSaverWnd::OnClose, Qt::QueuedConnection);
+}
+
 void CSaverWnd::SetCurrentPictureAsWallpaper()
 {
-    // Setting the current picture as desktop wallpaper arrives with the
-    // wallpaper work.
+    const std::string path = State() ? State()->CurrentPicturePath() : std::string();
+    if (path.empty() || !util::FileExists(path))
+        return;
+    RunWallpaperOperation([&path] {
+        // The message has no English form.
+        if (!wallpaper::CWallpaperHelper().SetWallpaperFromFile(path))
+            app::AppContext::ShowMessage("Fehler beim setzen des neuen Wallpapers!", app::MessageIcon::Stop);
+    });
 }
 
 // --- timers and the online start ---
@@ -341,7 +373,7 @@ void CSaverWnd::StatusTextChanged()
 
 void CSaverWnd::RunAutomaticWallpaper()
 {
-    // The automatic wallpaper change, when it is due, arrives with the wallpaper work.
+    RunWallpaperOperation([] { wallpaper::CWallpaperHelper::CycleWallpaperIfDue(); });
 }
 
 bool CSaverWnd::IsPictureUpdateBusy() const

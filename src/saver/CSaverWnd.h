@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,12 +110,17 @@ private:
     // The end of a feed fetch, on the window's thread.
     void OnFeedFetched(const std::string& url, bool failed, const std::string& text);
     void SetCurrentPictureAsWallpaper();
+    // Runs a wallpaper operation, whose popup lets timers and queued calls run
+    // meanwhile: a close request that arrives then waits until it is done.
+    void RunWallpaperOperation(const std::function<void()>& operation);
 
     QPoint m_lastMouse{-1, -1};
     bool m_mouseSeen = false;
     bool m_closePosted = false;
     bool m_wasActive = false;
     bool m_saverDestroyed = false;
+    bool m_wallpaperBusy = false;
+    bool m_closeWaiting = false;
     std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
     platform::CInputGrab m_grab{*this};
     // Destroyed in this order before the view's state: the feed's fetcher, the

@@ -119,6 +119,19 @@ TEST_F(SaverWndTest, ExitRules)
     }
 }
 
+// F2's popup lets queued calls run while the picture is converted: a close request
+// delivered then must wait until F2 is done, not delete the window under it.
+TEST_F(SaverWndTest, ACloseDuringF2WaitsUntilTheWallpaperIsDone)
+{
+    CSaverWnd* w = MakeSaver();
+    ASSERT_FALSE(w->State()->CurrentPicturePath().empty());
+    w->PostClose();
+    SendKey(w, Qt::Key_F2);
+    EXPECT_FALSE(saverWnd.isNull());
+    SpinUntil([this] { return saverWnd.isNull(); });
+    EXPECT_TRUE(saverWnd.isNull());
+}
+
 TEST_F(SaverWndTest, ManyTriggersCloseOnceThenTheIndexIsStoredAndTheCataloguePruned)
 {
     CSaverWnd* w = MakeSaver();
