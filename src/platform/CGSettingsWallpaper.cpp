@@ -93,6 +93,11 @@ SettingsPtr OpenSettings(const Schema& schema, std::string& error)
 bool SetString(GSettings* settings, const Schema& schema, const char* key,
                const std::string& value, std::string& error)
 {
+    // GSettings strings are UTF-8; a path of other bytes cannot be stored.
+    if (!g_utf8_validate(value.c_str(), static_cast<gssize>(value.size()), nullptr)) {
+        error = std::string(schema.name) + " wallpaper: " + value + " is not UTF-8, which " + key + " requires";
+        return false;
+    }
     if (g_settings_set_string(settings, key, value.c_str()))
         return true;
     error = std::string(schema.name) + " wallpaper: the setting " + key + " of " + schema.id

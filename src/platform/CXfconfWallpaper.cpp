@@ -97,6 +97,11 @@ bool SetProperty(CSessionBus& bus, const std::string& property, GVariant* value,
 // Sets the style, and the picture when `path` is given, on every backdrop.
 bool SetAll(const std::string* path, WallpaperStyle style, std::string& error)
 {
+    // xfconf strings are UTF-8; a path of other bytes cannot be stored.
+    if (path && !g_utf8_validate(path->c_str(), static_cast<gssize>(path->size()), nullptr)) {
+        error = Prefix() + *path + " is not UTF-8, which last-image requires";
+        return false;
+    }
     CSessionBus bus;
     std::vector<Backdrop> backdrops;
     if (!ListBackdrops(bus, backdrops, error))

@@ -154,6 +154,18 @@ TEST_F(DesktopBackendsTest, GSettingsDesktopsTakeThePictureAndTheStyle)
     }
     EXPECT_EQ(GSettingsGet("org.gnome.desktop.background", "picture-uri-dark"),
               GSettingsGet("org.gnome.desktop.background", "picture-uri"));
+
+    // A path that is not UTF-8 (Latin-1 here): a file URI escapes it; MATE's plain
+    // path cannot hold it and says so instead of storing garbage.
+    const std::string latin1 = folder.file("caf\xE9.m_bmp");
+    std::string error;
+    EXPECT_TRUE(platform::CGSettingsWallpaper(platform::CGSettingsWallpaper::Desktop::Gnome)
+                    .Install(latin1, WallpaperStyle::Center, error));
+    EXPECT_EQ(GSettingsGet("org.gnome.desktop.background", "picture-uri"),
+              "'file://" + folder.path() + "/caf%E9.m_bmp'");
+    EXPECT_FALSE(platform::CGSettingsWallpaper(platform::CGSettingsWallpaper::Desktop::Mate)
+                     .Install(latin1, WallpaperStyle::Center, error));
+    EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
 }
 
 // The wallpaper file is a BMP with a suffix of its own: the desktops' content
