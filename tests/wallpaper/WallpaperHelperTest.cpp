@@ -53,6 +53,22 @@ protected:
         return path;
     }
 
+    // Installs a 2048 × 1024 picture with best fit in `style` on the 1024 × 768
+    // screen; `written` is the wallpaper file, `resized` the picture's Gaussian
+    // resize to 1024 × 512.
+    void InstallWithBestFit(WallpaperStyle style, PLAnyBmp& written, PLAnyBmp& resized)
+    {
+        app::CSettingsStore::Write(settings::BestFit, 1);
+        auto helper = Helper(style);
+        ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
+        ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
+        ASSERT_EQ(written.GetWidth(), 1024);
+        ASSERT_EQ(written.GetHeight(), 768);
+        PLAnyBmp source;
+        testsupport::MakePattern(source, 2048, 1024);
+        PLFilterResizeGaussian(1024, 512, 1.0).Apply(source, resized);
+    }
+
     testsupport::TempDir folder;
     testsupport::RecordingProgress progress;
     testsupport::MessageRecorder messages;
@@ -83,24 +99,16 @@ TEST_F(WallpaperHelperTest, WithoutBestFitThePictureIsWrittenUnchanged)
     EXPECT_TRUE(messages.messages.empty());
 }
 
-// The worked cases of best fit on a 1024 × 768 screen.
+// The worked cases of best fit on a 1024 × 768 screen: a 2048 × 1024 picture
+// shrinks to 1024 × 512.
 TEST_F(WallpaperHelperTest, BestFitCentresTheShrunkPictureOnTheDesktopColour)
 {
-    app::CSettingsStore::Write(settings::BestFit, 1);
-    auto helper = Helper(WallpaperStyle::Center);
-    ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
+    PLAnyBmp written;
+    PLAnyBmp resized;
+    ASSERT_NO_FATAL_FAILURE(InstallWithBestFit(WallpaperStyle::Center, written, resized));
     EXPECT_EQ(progress.positions, (std::vector<int>{10, 40, 80, 100}));
     EXPECT_EQ(progress.texts[2], "Schreibe neue Bitmap...");
-
-    PLAnyBmp written;
-    ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
-    ASSERT_EQ(written.GetWidth(), 1024);
-    ASSERT_EQ(written.GetHeight(), 768);
-    // 1024 × 512 at (0, 128): the Gaussian resize of the picture, margins in the desktop colour.
-    PLAnyBmp source;
-    testsupport::MakePattern(source, 2048, 1024);
-    PLAnyBmp resized;
-    PLFilterResizeGaussian(1024, 512, 1.0).Apply(source, resized);
+    // At (0, 128), margins in the desktop colour.
     for (int x : {0, 400, 1023}) {
         EXPECT_EQ(testsupport::PixelAt(written, x, 0), kDesktopColour);
         EXPECT_EQ(testsupport::PixelAt(written, x, 127), kDesktopColour);
@@ -113,20 +121,11 @@ TEST_F(WallpaperHelperTest, BestFitCentresTheShrunkPictureOnTheDesktopColour)
 
 TEST_F(WallpaperHelperTest, BestFitStretchCoversTheScreenAndCutsTheOverhangEqually)
 {
-    app::CSettingsStore::Write(settings::BestFit, 1);
-    auto helper = Helper(WallpaperStyle::Stretch);
-    ASSERT_EQ(helper->Install(Picture(2048, 1024), progress), InstallResult::Installed);
-
     PLAnyBmp written;
-    ASSERT_TRUE(testsupport::Decode(desktop->installs.at(0).path, written));
-    ASSERT_EQ(written.GetWidth(), 1024);
-    ASSERT_EQ(written.GetHeight(), 768);
-    // 1024 × 512 drawn 1536 × 768 at (-256, 0): canvas (x, y) shows the resized
-    // picture's pixel ((x + 256) · 1024 / 1536, y · 512 / 768).
-    PLAnyBmp source;
-    testsupport::MakePattern(source, 2048, 1024);
     PLAnyBmp resized;
-    PLFilterResizeGaussian(1024, 512, 1.0).Apply(source, resized);
+    ASSERT_NO_FATAL_FAILURE(InstallWithBestFit(WallpaperStyle::Stretch, written, resized));
+    // Drawn 1536 × 768 at (-256, 0): canvas (x, y) shows the resized picture's
+    // pixel ((x + 256) · 1024 / 1536, y · 512 / 768).
     for (int y : {0, 1, 2, 383, 767})
         for (int x : {0, 1, 2, 511, 1023})
             EXPECT_EQ(testsupport::PixelAt(written, x, y),
