@@ -115,6 +115,10 @@ InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
 {
     const bool alternate = !m_backend->ReloadsSameFileName();
     std::string target;
+    const auto write = [&](const PLBmp& bmp) {
+        target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
+        WallpaperFile::Write(target, bmp);
+    };
     progress.SetText(kResizing);
     progress.SetPos(40);
     std::string failure;
@@ -126,16 +130,10 @@ InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
         if (failure.empty()) {
             progress.SetText(kWriting);
             progress.SetPos(80);
-            failure = RunCatching(progress, [&] {
-                target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
-                WallpaperFile::Write(target, canvas);
-            });
+            failure = RunCatching(progress, [&write, &canvas] { write(canvas); });
         }
     } else {
-        failure = RunCatching(progress, [&] {
-            target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
-            WallpaperFile::Write(target, m_picture);
-        });
+        failure = RunCatching(progress, [this, &write] { write(m_picture); });
     }
     if (!failure.empty()) {
         Fail(failure);
