@@ -19,9 +19,10 @@ packages=(
   xvfb xauth imagemagick xdotool
   # desktop wallpaper: GSettings and the session bus through GIO, and for the tests
   # the desktops' real settings schemas, the gsettings reader, xfconfd with
-  # xfconf-query (its library is only recommended), a bus daemon, the MIME database
+  # xfconf-query (its library is only recommended), a bus daemon and
+  # dbus-monitor, the MIME database
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
-  xfconf libxfconf-0-3 dbus-daemon shared-mime-info
+  xfconf libxfconf-0-3 dbus-daemon dbus-bin shared-mime-info
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
   # HTTP client of the online content; the reference content server

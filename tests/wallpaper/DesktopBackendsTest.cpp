@@ -31,6 +31,7 @@
 #include "saver/SaverTestApp.h"
 #include "support/TempDir.h"
 #include "util/TimeStamp.h"
+#include "wallpaper/CSilentProgress.h"
 #include "wallpaper/CWallpaperHelper.h"
 #include "wallpaper/WallpaperFile.h"
 
@@ -234,6 +235,31 @@ TEST_F(DesktopBackendsTest, XfceSetsEveryBackdrop)
     EXPECT_EQ(XfconfGet(second + "/image-style"), "3");
     ASSERT_TRUE(backend.ReadStyle(style, error));
     EXPECT_EQ(style, WallpaperStyle::Stretch);
+
+    // xfconfd announces a change only when the value changes, and the desktop
+    // redraws on that announcement: the same picture installed twice through the
+    // helper must change last-image both times (the two file names alternate).
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("type='signal',interface='org.xfce.Xfconf',member='PropertyChanged'")});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    QByteArray seen;
+    while (!seen.contains("NameAcquired") && monitor.waitForReadyRead(5000))
+        seen += monitor.readAllStandardOutput();
+    wallpaper::CWallpaperHelper helper(std::make_unique<platform::CXfconfWallpaper>(), 1024, 768);
+    wallpaper::CSilentProgress silent;
+    const std::string source = folder.file("source.bmp");
+    testsupport::WritePatternBmp(source, 16, 16);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(helper.Install(source, silent), wallpaper::InstallResult::Installed) << helper.LastError();
+    const QByteArray changed = QByteArray::fromStdString(first + "/last-image");
+    for (int i = 0; i < 50 && seen.count(changed) < 2; ++i) {
+        monitor.waitForReadyRead(100);
+        seen += monitor.readAllStandardOutput();
+    }
+    monitor.terminate();
+    monitor.waitForFinished(3000);
+    EXPECT_EQ(seen.count(changed), 2) << seen.toStdString();
 }
 
 TEST_F(DesktopBackendsTest, PlasmaRunsADesktopScript)
