@@ -196,10 +196,13 @@ TEST_F(WallpaperHelperTest, AlternatesFileNamesWhereTheDesktopNeedsANewName)
 TEST_F(WallpaperHelperTest, FailuresLeaveTheWallpaperAsItWas)
 {
     const std::string garbage = folder.file("garbage.jpg");
-    testsupport::WriteFile(garbage, std::string("\xFF\xD8\xFF\xE0 not really a picture", 26));
-    // A BMP header for 60000 × 60000 pixels: beyond the library's limits.
-    std::string huge("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x60\xEA\0\0\x60\xEA\0\0\x01\0\x20\0\0\0\0\0", 38);
-    huge += std::string(16, '\0');
+    testsupport::WriteFile(garbage, "\xFF\xD8\xFF\xE0 not really a picture");
+    // A BMP header for 60000 × 60000 pixels at 32 bits: beyond the library's limits.
+    constexpr char kHugeHeader[] = "BM\0\0\0\0\0\0\0\0\x36\0\0\0"        // file header
+                                   "\x28\0\0\0\x60\xEA\0\0\x60\xEA\0\0\x01\0\x20\0" // size, width, height, planes, bits
+                                   "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+    static_assert(sizeof kHugeHeader - 1 == 54);
+    const std::string huge(kHugeHeader, sizeof kHugeHeader - 1);
     const std::string hugePath = folder.file("huge.bmp");
     testsupport::WriteFile(hugePath, huge);
 
