@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -137,6 +138,27 @@ void F2BestFit(benchmark::State& state)
 }
 BENCHMARK(F2BestFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The longest gap between the ticks of a 5 ms timer on the window thread while
+// `work` runs there (in milliseconds).
+template <typename Work>
+double LongestTickGap(const Work& work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 gap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        gap = std::max(gap, now - last);
+        last = now;
+    });
+    ticks.start(5);
+    clock.start();
+    work();
+    gap = std::max(gap, clock.nsecsElapsed() - last);
+    return static_cast<double>(gap) / 1e6;
+}
+
 // F2 with the popup on Qt's offscreen platform: a 5 ms timer of the window thread
 // stands for the saver's fades; the counter is the longest gap between its ticks.
 void F2WindowThreadStall(benchmark::State& state)
@@ -146,25 +168,30 @@ void F2WindowThreadStall(benchmark::State& state)
     wallpaper::CWallpaperHelper helper(std::make_unique<InstantDesktop>(), kScreenWidth, kScreenHeight);
     double longest = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 gap = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        ticks.start(5);
-        clock.start();
-        if (!helper.SetWallpaperFromFile(picture))
-            state.SkipWithError("install failed");
-        gap = std::max(gap, clock.nsecsElapsed() - last);
-        longest = std::max(longest, static_cast<double>(gap) / 1e6);
+        longest = std::max(longest, LongestTickGap([&] {
+            if (!helper.SetWallpaperFromFile(picture))
+                state.SkipWithError("install failed");
+        }));
     }
     state.counters["max_stall_ms"] = longest;
 }
 BENCHMARK(F2WindowThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same gap while the window thread only waits for 200 ms: what the machine's
+// other load costs without any work of ours.
+void IdleWindowThreadStall(benchmark::State& state)
+{
+    double longest = 0;
+    for (auto _ : state) {
+        longest = std::max(longest, LongestTickGap([] {
+            QEventLoop loop;
+            QTimer::singleShot(200, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+    }
+    state.counters["max_stall_ms"] = longest;
+}
+BENCHMARK(IdleWindowThreadStall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

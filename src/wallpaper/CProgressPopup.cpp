@@ -55,6 +55,10 @@ CProgressPopup::CProgressPopup(const std::string& title, QWidget* owner, CancelB
 
 CProgressPopup::~CProgressPopup()
 {
+    // Writing the settings file takes a good part of a frame: only a moved popup
+    // writes its place.
+    if (pos() == m_storedPlace)
+        return;
     app::CSettingsStore::Write(app::Settings::PopupX, pos().x());
     app::CSettingsStore::Write(app::Settings::PopupY, pos().y());
 }
@@ -80,6 +84,7 @@ void CProgressPopup::PlaceOnScreen(QWidget* owner)
 {
     const int x = app::CSettingsStore::ReadInt(app::Settings::PopupX);
     const int y = app::CSettingsStore::ReadInt(app::Settings::PopupY);
+    m_storedPlace = QPoint(x, y);
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
     if (x >= 0 && y >= 0 && x < area.width() && y < area.height()) {

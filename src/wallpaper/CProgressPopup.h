@@ -30,7 +30,7 @@ public:
 
     // Shows the popup at once. `owner` may be null (then it is centred on the screen).
     CProgressPopup(const std::string& title, QWidget* owner, CancelButton button = CancelButton::Without);
-    // Stores the position.
+    // Stores the position when it differs from the stored one.
     ~CProgressPopup() override;
 
     void SetText(const std::string& text) override;
@@ -54,6 +54,7 @@ private:
     QLabel* m_text = nullptr;
     QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPoint m_storedPlace; // the place in the settings when the popup was made
     int m_pos = 0;
     int m_shownPercent = -1;
     bool m_cancelPressed = false;
