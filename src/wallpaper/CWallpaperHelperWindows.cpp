@@ -42,10 +42,11 @@ QSize PrimaryScreenPixels()
 
 }
 
-CWallpaperHelper::CWallpaperHelper()
-    : CWallpaperHelper(platform::CreateWallpaperBackend(), PrimaryScreenPixels().width(),
-                       PrimaryScreenPixels().height())
+CWallpaperHelper::CWallpaperHelper() : CWallpaperHelper(platform::CreateWallpaperBackend(), 0, 0)
 {
+    const QSize screen = PrimaryScreenPixels();
+    m_screenWidth = screen.width();
+    m_screenHeight = screen.height();
 }
 
 bool CWallpaperHelper::SetWallpaperFromFile(const std::string& path)
