@@ -407,7 +407,17 @@ TEST_F(DesktopBackendsTest, AutomaticChangeInstallsACataloguePictureAndRenewsThe
     wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
     EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), app::kLongAgo);
 
+    // A picture that cannot be read: the library's message, then the change's own;
+    // the stamp stays, so the next start tries again.
     app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 1);
+    testsupport::WriteFile(picture, "BM not a bitmap");
+    wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1], "Error while setting new wallpaper!");
+    EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), app::kLongAgo);
+
+    messages.messages.clear();
+    testsupport::WritePatternBmp(picture, 32, 24);
     wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
     EXPECT_TRUE(messages.messages.empty());
     const std::string uri = GSettingsGet("org.gnome.desktop.background", "picture-uri");
