@@ -306,9 +306,12 @@ TEST_F(DesktopBackendsTest, BareX11DrawsTheRootWindow)
     for (const char* tool : {"Xvfb", "import"})
         if (testsupport::RunOutput(QStringLiteral("which"), {QString::fromLatin1(tool)}).empty())
             GTEST_SKIP() << tool << " is not installed";
+    // Never the display of the person running the tests.
+    unsetenv("DISPLAY");
     platform::CX11RootWallpaper backend;
     std::string error;
     EXPECT_FALSE(backend.Install(folder.file("a.bmp"), WallpaperStyle::Center, error));
+    EXPECT_NE(error.find("no X display"), std::string::npos) << error;
 
     testsupport::PrivateDisplay display(QSize(320, 240));
     ASSERT_TRUE(display.Running());
