@@ -310,7 +310,9 @@ TEST_F(DesktopBackendsTest, BareX11DrawsTheRootWindow)
     unsetenv("DISPLAY");
     platform::CX11RootWallpaper backend;
     std::string error;
-    EXPECT_FALSE(backend.Install(folder.file("a.bmp"), WallpaperStyle::Center, error));
+    const std::string picture = folder.file("wall.m_bmp");
+    testsupport::WritePatternBmp(picture, 64, 48);
+    EXPECT_FALSE(backend.Install(picture, WallpaperStyle::Center, error));
     EXPECT_NE(error.find("no X display"), std::string::npos) << error;
 
     testsupport::PrivateDisplay display(QSize(320, 240));
@@ -342,8 +344,6 @@ TEST_F(DesktopBackendsTest, BareX11DrawsTheRootWindow)
         free(geometry);
         return width;
     };
-    const std::string picture = folder.file("wall.m_bmp");
-    testsupport::WritePatternBmp(picture, 64, 48);
     PLAnyBmp pattern;
     testsupport::MakePattern(pattern, 64, 48);
     const auto screenshot = [this] {
