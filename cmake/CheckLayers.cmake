@@ -16,12 +16,14 @@ set(allowed_image util)
 set(allowed_app util)
 set(allowed_database util app)
 set(allowed_online util image app database)
-# The tool is a core program: it opens no window.
-set(allowed_tool ${core})
+# The tool is a core program: it opens no window. Its wallpaper command uses the
+# desktop backends and the wallpaper helper without the popup.
+set(allowed_tool ${core} platform wallpaper)
 # The user interface level, on top of the platform layer.
 set(allowed_platform ${core})
-set(allowed_saver ${core} platform)
 set(allowed_wallpaper ${core} platform)
+# The saver's F2 and automatic change use the wallpaper helper.
+set(allowed_saver ${core} platform wallpaper)
 set(allowed_config ${core} platform saver)
 set(allowed_startup ${core} platform saver config wallpaper)
 # The windows of online/ sit on the user-interface level (library
