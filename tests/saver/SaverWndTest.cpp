@@ -128,7 +128,7 @@ TEST_F(SaverWndTest, ACloseDuringF2WaitsUntilTheWallpaperIsDone)
     w->PostClose();
     SendKey(w, Qt::Key_F2);
     EXPECT_FALSE(saverWnd.isNull());
-    SpinUntil([this] { return saverWnd.isNull(); });
+    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
     EXPECT_TRUE(saverWnd.isNull());
 }
 

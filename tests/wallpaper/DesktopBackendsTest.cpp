@@ -28,7 +28,7 @@
 #include "platform/CXfconfWallpaper.h"
 #include "platform/DesktopColour.h"
 #include "platform/WallpaperBackends.h"
-#include "saver/SaverTestApp.h"
+#include "support/TestApplication.h"
 #include "support/TempDir.h"
 #include "util/TimeStamp.h"
 #include "wallpaper/CSilentProgress.h"
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kKeyfileBackend);
-        testsupport::EnsureApplication();
+        testsupport::Application();
     }
 
     testsupport::TempDir folder;

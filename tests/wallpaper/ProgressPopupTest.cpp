@@ -13,7 +13,7 @@
 #include "WallpaperTestSupport.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
-#include "saver/SaverTestApp.h"
+#include "support/TestApplication.h"
 #include "support/TempDir.h"
 #include "wallpaper/CProgressPopup.h"
 #include "wallpaper/CWallpaperHelper.h"
@@ -27,7 +27,7 @@ class ProgressPopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         app::CSettingsStore::Write(settings::PopupX, -1);
         app::CSettingsStore::Write(settings::PopupY, -1);
     }

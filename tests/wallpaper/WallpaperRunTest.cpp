@@ -15,7 +15,7 @@
 #include "WallpaperTestSupport.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
-#include "saver/SaverTestApp.h"
+#include "support/TestApplication.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,7 +31,7 @@ class WallpaperRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         for (const char* tool : {"Xvfb", "xdotool", "import", "gsettings"})
             if (testsupport::RunOutput(QStringLiteral("which"), {QString::fromLatin1(tool)}).empty())
                 GTEST_SKIP() << tool << " is not installed";

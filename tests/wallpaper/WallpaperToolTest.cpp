@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "WallpaperTestSupport.h"
-#include "saver/SaverTestApp.h"
+#include "support/TestApplication.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,7 +37,7 @@ class WallpaperToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureApplication();
+        testsupport::Application();
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
