@@ -9,6 +9,7 @@
 
 #include "platform/CSessionBus.h"
 #include "platform/DesktopColour.h"
+#include "platform/WallpaperStyleValues.h"
 
 namespace platform {
 
@@ -31,6 +32,7 @@ const Schema kSchemas[] = {
 };
 
 constexpr const char* kOptionsKey = "picture-options";
+const WallpaperStyleValues<std::string> kStyleWords{"centered", "wallpaper", "stretched"};
 constexpr const char* kColourKey = "primary-color";
 
 struct GObjectUnref {
@@ -124,35 +126,13 @@ std::string CGSettingsWallpaper::Name() const
     return SchemaOf(m_desktop).name;
 }
 
-const char* CGSettingsWallpaper::StyleWord(WallpaperStyle style)
-{
-    switch (style) {
-    case WallpaperStyle::Tile:
-        return "wallpaper";
-    case WallpaperStyle::Stretch:
-        return "stretched";
-    case WallpaperStyle::Center:
-        break;
-    }
-    return "centered";
-}
-
-WallpaperStyle CGSettingsWallpaper::StyleOfWord(const std::string& word)
-{
-    if (word == "wallpaper")
-        return WallpaperStyle::Tile;
-    if (word == "stretched")
-        return WallpaperStyle::Stretch;
-    return WallpaperStyle::Center;
-}
-
 bool CGSettingsWallpaper::ReadStyle(WallpaperStyle& style, std::string& error)
 {
     const Schema& schema = SchemaOf(m_desktop);
     const SettingsPtr settings = OpenSettings(schema, error);
     if (!settings)
         return false;
-    style = StyleOfWord(TakeString(g_settings_get_string(settings.get(), kOptionsKey)));
+    style = kStyleWords.StyleOf(TakeString(g_settings_get_string(settings.get(), kOptionsKey)));
     return true;
 }
 
@@ -160,7 +140,7 @@ bool CGSettingsWallpaper::WriteStyle(WallpaperStyle style, std::string& error)
 {
     const Schema& schema = SchemaOf(m_desktop);
     const SettingsPtr settings = OpenSettings(schema, error);
-    if (!settings || !SetString(settings.get(), schema, kOptionsKey, StyleWord(style), error))
+    if (!settings || !SetString(settings.get(), schema, kOptionsKey, kStyleWords.Of(style), error))
         return false;
     g_settings_sync();
     return true;
@@ -198,7 +178,7 @@ bool CGSettingsWallpaper::Install(const std::string& path, WallpaperStyle style,
         value = TakeString(uri);
     }
     // The style first, so the desktop draws the new picture once, already in its style.
-    if (!SetString(settings.get(), schema, kOptionsKey, StyleWord(style), error)
+    if (!SetString(settings.get(), schema, kOptionsKey, kStyleWords.Of(style), error)
         || !SetString(settings.get(), schema, schema.pictureKey, value, error))
         return false;
     if (schema.darkKey && HasKey(settings.get(), schema.darkKey)

@@ -30,10 +30,6 @@ public:
     // the same name is not noticed by all of them.
     bool ReloadsSameFileName() const override { return false; }
 
-    // The word of `style` in "picture-options", and back (other words: Center).
-    static const char* StyleWord(WallpaperStyle style);
-    static WallpaperStyle StyleOfWord(const std::string& word);
-
 private:
     Desktop m_desktop;
 };

@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include "platform/CSessionBus.h"
+#include "platform/WallpaperStyleValues.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kService = "org.kde.plasmashell";
 constexpr const char* kPath = "/PlasmaShell";
 constexpr const char* kInterface = "org.kde.PlasmaShell";
+constexpr WallpaperStyleValues<int> kFillModes{6, 3, 0};
 
 // The lines that select the image plugin's settings of desktop `d`.
 constexpr const char* kSelectGroup =
@@ -59,28 +61,6 @@ std::string Prefix()
 
 }
 
-int CPlasmaWallpaper::FillMode(WallpaperStyle style)
-{
-    switch (style) {
-    case WallpaperStyle::Tile:
-        return 3;
-    case WallpaperStyle::Stretch:
-        return 0;
-    case WallpaperStyle::Center:
-        break;
-    }
-    return 6;
-}
-
-WallpaperStyle CPlasmaWallpaper::StyleOfFillMode(int fillMode)
-{
-    if (fillMode == 3)
-        return WallpaperStyle::Tile;
-    if (fillMode == 0)
-        return WallpaperStyle::Stretch;
-    return WallpaperStyle::Center;
-}
-
 std::string CPlasmaWallpaper::SetScript(const std::string* fileUri, WallpaperStyle style)
 {
     std::string script = "var all = desktops();\n"
@@ -90,7 +70,7 @@ std::string CPlasmaWallpaper::SetScript(const std::string* fileUri, WallpaperSty
     script += kSelectGroup;
     if (fileUri)
         script += "    d.writeConfig(\"Image\", " + Quoted(*fileUri) + ");\n";
-    script += "    d.writeConfig(\"FillMode\", " + std::to_string(FillMode(style)) + ");\n"
+    script += "    d.writeConfig(\"FillMode\", " + std::to_string(kFillModes.Of(style)) + ");\n"
               "    changed += 1;\n"
               "}\n"
               "print(\"changed=\" + changed + \"\\n\");\n";
@@ -157,7 +137,7 @@ bool CPlasmaWallpaper::ReadStyle(WallpaperStyle& style, std::string& error)
     std::string fillMode;
     if (!ReadValues(image, fillMode, error))
         return false;
-    style = fillMode.empty() ? WallpaperStyle::Center : StyleOfFillMode(std::atoi(fillMode.c_str()));
+    style = fillMode.empty() ? WallpaperStyle::Center : kFillModes.StyleOf(std::atoi(fillMode.c_str()));
     return true;
 }
 

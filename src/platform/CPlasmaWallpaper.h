@@ -23,9 +23,6 @@ public:
     // Plasma does not reload an unchanged Image value.
     bool ReloadsSameFileName() const override { return false; }
 
-    static int FillMode(WallpaperStyle style);
-    static WallpaperStyle StyleOfFillMode(int fillMode);
-
     // The scripts, for the tests' stand-in. `fileUri` must already be a file URI.
     static std::string SetScript(const std::string* fileUri, WallpaperStyle style);
     static std::string ReadScript();

@@ -13,6 +13,7 @@
 #include "image/PLBlit.h"
 #include "image/PLFilterResizeBilinear.h"
 #include "image/PLTextException.h"
+#include "platform/WallpaperStyleValues.h"
 
 namespace platform {
 
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kSection = "CX11RootWallpaper";
 constexpr const char* kPathKey = "strWallpaper";
 constexpr const char* kStyleKey = "iStyle";
+constexpr WallpaperStyleValues<int> kStyleNumbers{0, 1, 2};
 
 std::string Prefix()
 {
@@ -162,17 +164,7 @@ bool ShowOnRoot(const PLBmp& picture, WallpaperStyle style, std::string& error)
 
 WallpaperStyle RecordedStyle()
 {
-    const int number = app::CSettingsStore::GetProfileInt(kSection, kStyleKey, 0);
-    if (number == 1)
-        return WallpaperStyle::Tile;
-    if (number == 2)
-        return WallpaperStyle::Stretch;
-    return WallpaperStyle::Center;
-}
-
-int StyleNumber(WallpaperStyle style)
-{
-    return style == WallpaperStyle::Tile ? 1 : style == WallpaperStyle::Stretch ? 2 : 0;
+    return kStyleNumbers.StyleOf(app::CSettingsStore::GetProfileInt(kSection, kStyleKey, 0));
 }
 
 }
@@ -222,7 +214,7 @@ bool CX11RootWallpaper::WriteStyle(WallpaperStyle style, std::string& error)
     const std::string current = CurrentWallpaper();
     if (!current.empty() && !Install(current, style, error))
         return false;
-    if (app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, StyleNumber(style)))
+    if (app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
         return true;
     error = Prefix() + "the style could not be recorded in the settings file";
     return false;
@@ -245,7 +237,7 @@ bool CX11RootWallpaper::Install(const std::string& path, WallpaperStyle style, s
     if (!ShowOnRoot(picture, style, error))
         return false;
     if (app::CSettingsStore::WriteProfileString(kSection, kPathKey, path)
-        && app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, StyleNumber(style)))
+        && app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
         return true;
     error = Prefix() + "the picture is shown but could not be recorded in the settings file";
     return false;

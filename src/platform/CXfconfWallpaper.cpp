@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include "platform/CSessionBus.h"
+#include "platform/WallpaperStyleValues.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ constexpr const char* kInterface = "org.xfce.Xfconf";
 constexpr const char* kChannel = "xfce4-desktop";
 constexpr const char* kImageSuffix = "/last-image";
 constexpr const char* kStyleSuffix = "/image-style";
+constexpr WallpaperStyleValues<int> kStyleNumbers{1, 2, 3};
 
 // The channel's backdrops: each property .../workspaceN/last-image without its
 // last component, sorted; with the picture path each one holds.
@@ -108,7 +110,7 @@ bool SetAll(const std::string* path, WallpaperStyle style, std::string& error)
         return false;
     for (const Backdrop& backdrop : backdrops) {
         if (!SetProperty(bus, backdrop.base + kStyleSuffix,
-                         g_variant_new_int32(CXfconfWallpaper::StyleNumber(style)), error))
+                         g_variant_new_int32(kStyleNumbers.Of(style)), error))
             return false;
         if (path && !SetProperty(bus, backdrop.base + kImageSuffix, g_variant_new_string(path->c_str()), error))
             return false;
@@ -118,35 +120,13 @@ bool SetAll(const std::string* path, WallpaperStyle style, std::string& error)
 
 }
 
-int CXfconfWallpaper::StyleNumber(WallpaperStyle style)
-{
-    switch (style) {
-    case WallpaperStyle::Tile:
-        return 2;
-    case WallpaperStyle::Stretch:
-        return 3;
-    case WallpaperStyle::Center:
-        break;
-    }
-    return 1;
-}
-
-WallpaperStyle CXfconfWallpaper::StyleOfNumber(int number)
-{
-    if (number == 2)
-        return WallpaperStyle::Tile;
-    if (number == 3)
-        return WallpaperStyle::Stretch;
-    return WallpaperStyle::Center;
-}
-
 bool CXfconfWallpaper::ReadStyle(WallpaperStyle& style, std::string& error)
 {
     CSessionBus bus;
     std::vector<Backdrop> backdrops;
     if (!ListBackdrops(bus, backdrops, error))
         return false;
-    style = StyleOfNumber(backdrops.front().style);
+    style = kStyleNumbers.StyleOf(backdrops.front().style);
     return true;
 }
 

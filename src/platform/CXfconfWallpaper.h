@@ -21,9 +21,6 @@ public:
     std::uint32_t DesktopColour() override { return 0; }
     // The desktop redraws when last-image changes, not when the file does.
     bool ReloadsSameFileName() const override { return false; }
-
-    static int StyleNumber(WallpaperStyle style);
-    static WallpaperStyle StyleOfNumber(int number);
 };
 
 }
