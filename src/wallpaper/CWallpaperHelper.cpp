@@ -191,12 +191,10 @@ std::string CWallpaperHelper::GetCurrentWallpaper()
     return m_backend->CurrentWallpaper();
 }
 
-bool CWallpaperHelper::IsCycleDue(const std::string& lastUpdate, long long now, int cycleDays)
+bool CWallpaperHelper::IsCycleDue(const std::string& lastUpdate, double now, int cycleDays)
 {
-    long long last = 0;
-    if (!util::ParseTimeStamp(lastUpdate, last))
-        return true;
-    const double days = std::trunc(static_cast<double>(now - last) / kSecondsPerDay);
+    const double last = util::ParseTimeStamp(lastUpdate).value_or(util::TimeStampEpoch());
+    const double days = std::trunc((now - last) / kSecondsPerDay);
     // Compared as the original's unsigned 32-bit day count: a clock set back by a
     // day or more wraps to a huge number and counts as due.
     const auto wholeDays = static_cast<uint32_t>(static_cast<int64_t>(days));

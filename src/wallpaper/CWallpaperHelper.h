@@ -65,9 +65,10 @@ public:
     // picture becomes the wallpaper and the stamp is renewed.
     static void CycleWallpaperIfDue();
     // True when a change is due: the whole days between `lastUpdate` (a settings time
-    // stamp; unreadable counts as long ago) and `now` (calendar seconds), truncated
-    // and compared as an unsigned 32-bit number, are at least `cycleDays`.
-    static bool IsCycleDue(const std::string& lastUpdate, long long now, int cycleDays);
+    // stamp; unreadable counts as long ago) and `now` (local wall-clock seconds, as
+    // util::LocalNowExact gives them), truncated and compared as an unsigned 32-bit
+    // number, are at least `cycleDays`.
+    static bool IsCycleDue(const std::string& lastUpdate, double now, int cycleDays);
 
     platform::IWallpaperBackend& Backend() { return *m_backend; }
     // The message of the last failure, empty after a success.

@@ -12,7 +12,6 @@
 #include "app/CTranslator.h"
 #include "app/SettingsTable.h"
 #include "database/CImageDatabase.h"
-#include "database/PictureAge.h"
 #include "platform/CX11RootWallpaper.h"
 #include "platform/WallpaperBackends.h"
 #include "util/Folders.h"
@@ -64,7 +63,7 @@ void CWallpaperHelper::CycleWallpaperIfDue()
     namespace settings = app::Settings;
     if (!CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper))
         return;
-    if (!IsCycleDue(CSettingsStore::ReadString(settings::WallpaperLastUpdate), database::LocalNowSeconds(),
+    if (!IsCycleDue(CSettingsStore::ReadString(settings::WallpaperLastUpdate), util::LocalNowExact(),
                     CSettingsStore::ReadInt(settings::iCycleWallpaper)))
         return;
     const std::string path = database::CImageDatabase::PickRandomFile();
@@ -76,7 +75,7 @@ void CWallpaperHelper::CycleWallpaperIfDue()
     // The stamp is renewed only when the desktop took the picture, so that a
     // desktop that could not be reached is tried again at the next start.
     if (result == InstallResult::Installed) {
-        CSettingsStore::Write(settings::WallpaperLastUpdate, util::FormatTimeStamp(database::LocalNowSeconds()));
+        CSettingsStore::Write(settings::WallpaperLastUpdate, util::FormatTimeStamp(util::LocalNowExact()));
         return;
     }
     if (result == InstallResult::NoSuchFile || result == InstallResult::DecodeFailed)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 // GIO before Qt: Qt's "signals" keyword would break GIO's headers.
 #include <gio/gio.h>
@@ -17,7 +18,6 @@
 #include <QMimeDatabase>
 
 #include "DesktopServices.h"
-#include "database/PictureAge.h"
 #include "WallpaperTestSupport.h"
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
@@ -425,9 +425,10 @@ TEST_F(DesktopBackendsTest, AutomaticChangeInstallsACataloguePictureAndRenewsThe
     EXPECT_TRUE(messages.messages.empty());
     const std::string uri = GSettingsGet("org.gnome.desktop.background", "picture-uri");
     EXPECT_NE(uri.find(".m_bmp"), std::string::npos) << uri;
-    long long stamp = 0;
-    ASSERT_TRUE(util::ParseTimeStamp(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), stamp));
-    EXPECT_LE(std::llabs(database::LocalNowSeconds() - stamp), 120);
+    const std::optional<double> stamp =
+        util::ParseTimeStamp(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate));
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_LE(std::abs(util::LocalNowExact() - *stamp), 120.0);
 
     // Not due again the same day: the wallpaper stays.
     const std::string before = GSettingsGet("org.gnome.desktop.background", "picture-uri");

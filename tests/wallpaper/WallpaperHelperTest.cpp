@@ -287,10 +287,8 @@ TEST_F(WallpaperHelperTest, StyleValuesFollowTheDesktopAndApplyStyleWritesThem)
 
 TEST(WallpaperCycleTest, DueAfterTheWholeNumberOfDays)
 {
-    const long long now = util::CalendarSeconds(2026, 6, 10, 12, 0, 0);
-    const auto before = [now](double days) {
-        return util::FormatTimeStamp(now - static_cast<long long>(days * 86400));
-    };
+    const double now = *util::ParseTimeStamp("6/10/2026 12:00:00");
+    const auto before = [now](double days) { return util::FormatTimeStamp(now - days * 86400); };
     struct Case {
         const char* name;
         std::string lastUpdate;
