@@ -112,6 +112,19 @@ void PLAnyPicDecoder::DecodeFromFile(const std::string& path, PLBmp& bmp, int de
     MakeBmp(source, bmp, depth);
 }
 
+void PLAnyPicDecoder::DecodeFromFileReduced(const std::string& path, PLBmp& bmp, int32_t minWidth,
+                                            int32_t minHeight)
+{
+    m_jpegDecoder->SetMinimumOutputSize(minWidth, minHeight);
+    try {
+        DecodeFromFile(path, bmp, 32);
+    } catch (...) {
+        m_jpegDecoder->SetMinimumOutputSize(0, 0);
+        throw;
+    }
+    m_jpegDecoder->SetMinimumOutputSize(0, 0);
+}
+
 void PLAnyPicDecoder::DecodeFromResource(int resourceId, PLBmp& bmp, int depth)
 {
     PLResourceSource source(resourceId);

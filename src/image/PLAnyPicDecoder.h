@@ -44,6 +44,11 @@ public:
     ~PLAnyPicDecoder() override;
 
     void DecodeFromFile(const std::string& path, PLBmp& bmp, int depth = 0);
+    // DecodeFromFile at 32 bits per pixel, a JPEG picture reduced by libjpeg to the
+    // smallest of 1/8, 1/4, 1/2 and full size that still covers minWidth x minHeight
+    // (see PLJPEGDecoder::SetMinimumOutputSize); other formats at full size. For
+    // thumbnails, which need only a fraction of the pixels.
+    void DecodeFromFileReduced(const std::string& path, PLBmp& bmp, int32_t minWidth, int32_t minHeight);
     // The picture compiled in under `resourceId` (resources/resources.txt).
     void DecodeFromResource(int resourceId, PLBmp& bmp, int depth = 0);
     // `size` bytes at `data`, which the caller keeps alive during the call.

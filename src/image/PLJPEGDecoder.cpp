@@ -106,7 +106,36 @@ struct Context {
     Progress progress{};
     bool created = false;
     int exifOrientation = 0;
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
 };
+
+// The largest divisor of 8, 4 and 2 that leaves the picture at least minWidth x
+// minHeight; 1 when none does or no minimum is set.
+unsigned int ScaleDenominator(const Context& s)
+{
+    if (s.minWidth <= 0 || s.minHeight <= 0)
+        return 1;
+    for (const unsigned int denominator : {8U, 4U, 2U}) {
+        const JDIMENSION width = (s.cinfo.image_width + denominator - 1) / denominator;
+        const JDIMENSION height = (s.cinfo.image_height + denominator - 1) / denominator;
+        if (width >= static_cast<JDIMENSION>(s.minWidth) && height >= static_cast<JDIMENSION>(s.minHeight))
+            return denominator;
+    }
+    return 1;
+}
+
+// Sets the output scale and lets libjpeg compute the output size. False on a
+// libjpeg error.
+bool ChooseOutputSize(Context& s, unsigned int denominator)
+{
+    if (setjmp(s.err.jump) != 0)
+        return false;
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = denominator;
+    jpeg_calc_output_dimensions(&s.cinfo);
+    return true;
+}
 
 // Creates the decompressor over `data` and reads the header. False when libjpeg
 // raised an error (the message is in s.err.message).
@@ -244,6 +273,12 @@ int PLJPEGDecoder::GetExifOrientation() const
     return m_state->exifOrientation;
 }
 
+void PLJPEGDecoder::SetMinimumOutputSize(int32_t minWidth, int32_t minHeight)
+{
+    m_state->minWidth = minWidth;
+    m_state->minHeight = minHeight;
+}
+
 void PLJPEGDecoder::Close()
 {
     if (m_state->created)
@@ -279,13 +314,24 @@ void PLJPEGDecoder::Open(PLDataSource& source)
         Close();
         RaiseError(PL_ERR_FORMAT, "JPEG picture is too large.");
     }
-    SetInfo(PLBmpInfo(static_cast<int32_t>(s.cinfo.image_width), static_cast<int32_t>(s.cinfo.image_height),
-                      grey ? 8 : 32, resolution, false, grey));
-
     s.cinfo.dct_method = JDCT_FLOAT;
     s.cinfo.do_fancy_upsampling = FALSE;
     if (!grey)
         s.cinfo.out_color_space = JCS_EXT_BGRX;
+
+    JDIMENSION width = s.cinfo.image_width;
+    JDIMENSION height = s.cinfo.image_height;
+    const unsigned int denominator = ScaleDenominator(s);
+    if (denominator > 1) {
+        if (!ChooseOutputSize(s, denominator)) {
+            Close();
+            RaiseError(PL_ERR_FORMAT, std::string(s.err.message) + "\n");
+        }
+        width = s.cinfo.output_width;
+        height = s.cinfo.output_height;
+    }
+    SetInfo(PLBmpInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), grey ? 8 : 32, resolution, false,
+                      grey));
 }
 
 void PLJPEGDecoder::CheckData(const uint8_t* data, std::size_t size)

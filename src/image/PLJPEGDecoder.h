@@ -25,6 +25,13 @@ public:
     // a decode and keeps no picture in memory.
     static void CheckData(const uint8_t* data, std::size_t size);
 
+    // Later pictures decode at the smallest of 1/8, 1/4, 1/2 and full size (libjpeg's
+    // scaled inverse DCT) whose width and height are still at least `minWidth` and
+    // `minHeight`; the picture information then gives that reduced size. 0, 0
+    // decodes at full size again. A preview that shows 100 pixels of a 1600-pixel
+    // picture does an eighth of the work and needs a sixty-fourth of the memory.
+    void SetMinimumOutputSize(int32_t minWidth, int32_t minHeight);
+
 protected:
     void Open(PLDataSource& source) override;
     void GetImage(PLBmp& bmp) override;

@@ -64,9 +64,10 @@ Ppm ParsePpm(const std::string& bytes)
     return result;
 }
 
-Ppm DjpegReference(const std::string& path)
+Ppm DjpegReference(const std::string& path, const std::string& scale)
 {
-    const std::string command = "djpeg -dct float -nosmooth -pnm '" + path + "' 2>/dev/null";
+    const std::string scaling = scale.empty() ? "" : " -scale " + scale;
+    const std::string command = "djpeg -dct float -nosmooth" + scaling + " -pnm '" + path + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return {};

@@ -19,8 +19,9 @@ struct Ppm {
 // Parses a P6 file; an empty result when it is not one.
 Ppm ParsePpm(const std::string& bytes);
 // The output of `djpeg -dct float -nosmooth -pnm` for the file (P6 or P5 as PGM,
-// returned as RGB); an empty result when djpeg is missing or fails.
-Ppm DjpegReference(const std::string& path);
+// returned as RGB); an empty result when djpeg is missing or fails. `scale` such
+// as "1/4" adds djpeg's -scale option.
+Ppm DjpegReference(const std::string& path, const std::string& scale = "");
 // The first pixel where the bitmap (32 bits) differs from the reference, as
 // "x,y: got r g b, want r g b", or "" when they agree. Sizes are compared too.
 std::string FirstDifference(const PLBmp& bmp, const Ppm& reference);

@@ -47,6 +47,42 @@ TEST(JpegDecoder, PixelsEqualDjpegFloatWithoutSmoothing)
     }
 }
 
+TEST(JpegDecoder, ReducedDecodingIsLibjpegsScaledDecoding)
+{
+    // 97 x 61 pictures: the smallest reduction that still covers the minimum.
+    struct Case {
+        int32_t minWidth, minHeight;
+        const char* scale;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {10, 7, "1/8", 13, 8},
+        {20, 10, "1/4", 25, 16},
+        {13, 9, "1/4", 25, 16},
+        {40, 30, "1/2", 49, 31},
+        {60, 40, "1/1", 97, 61},
+        {200, 200, "1/1", 97, 61},
+    };
+    for (const char* name : {"colour.jpg", "grey.jpg", "progressive.jpg"}) {
+        const std::string path = imagetest::ImageData(std::string("data/") + name);
+        PLAnyPicDecoder decoder;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.scale);
+            const imagetest::Ppm reference = imagetest::DjpegReference(path, c.scale);
+            ASSERT_GT(reference.width, 0) << "djpeg (libjpeg-turbo-progs) is needed";
+            PLWinBmp bmp;
+            decoder.DecodeFromFileReduced(path, bmp, c.minWidth, c.minHeight);
+            EXPECT_EQ(bmp.GetWidth(), c.width);
+            EXPECT_EQ(bmp.GetHeight(), c.height);
+            EXPECT_EQ(imagetest::FirstDifference(bmp, reference), "");
+        }
+        // The reduction holds for that call only.
+        PLWinBmp full;
+        decoder.DecodeFromFile(path, full, 32);
+        EXPECT_EQ(full.GetWidth(), 97);
+    }
+}
+
 TEST(DecodeResized, EqualsDecodingThenResizing)
 {
     for (const char* name : {"data/colour.jpg", "data/grey.jpg", "data/progressive.jpg", "data/restart444.jpg",
