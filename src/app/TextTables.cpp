@@ -96,6 +96,10 @@ constexpr TextPair kDialogTexts[] = {
     {"&Browse...", "&Durchsuchen...@"},
     {"&Cancel", "&Abbrechen@"},
     {"&Create", "&Erstellen@"},
+    {"Cancel", "Abbrechen@"},
+    {"&Apply", "Ü&bernehmen@"},
+    {"Please enter an integer between %1 and %2.", "Bitte geben Sie eine ganze Zahl zwischen %1 und %2 ein.@"},
+    {"Please enter an integer.", "Bitte geben Sie eine ganze Zahl ein.@"},
     // The page titles as the settings sheet shows them: these replace the first
     // twins of the same keys above.
     {"Newsflash", "Nachrichteneinblendungen@"},

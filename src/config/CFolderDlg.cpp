@@ -1,7 +1,6 @@
 #include "config/CFolderDlg.h"
 
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,16 +35,6 @@ std::string ToPath(const QString& text)
     return QFile::encodeName(text).toStdString();
 }
 
-QFrame* Frame(QWidget* dialog, QRect rect)
-{
-    auto* frame = new QFrame(dialog);
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(rect);
-    frame->lower();
-    return frame;
-}
-
 }
 
 CFolderDlg::CFolderDlg(QWidget* owner) : QDialog(owner), m_edit(new QLineEdit(this))
@@ -56,8 +45,8 @@ CFolderDlg::CFolderDlg(QWidget* owner) : QDialog(owner), m_edit(new QLineEdit(th
     // The layout of dialog 318, 297 x 98 dialog units.
     auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 297, 98).size());
-    Frame(this, rect(2, 2, 292, 70));
-    Frame(this, rect(2, 70, 292, 26));
+    GroupFrame(this, rect(2, 2, 292, 70));
+    GroupFrame(this, rect(2, 70, 292, 26));
 
     auto* text = new QLabel(QStringLiteral("This Screensaver needs a folder where it can store images.\nThis folder "
                                            "does currently not exist. Do you want to create it automatic?"),

@@ -1,6 +1,7 @@
 #include "config/DialogUnits.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QWidget>
 
 namespace config {
@@ -15,6 +16,16 @@ QRect DialogRect(const QWidget* dialog, int x, int y, int width, int height)
     auto px = [baseX](int units) { return units * baseX / 4; };
     auto py = [baseY](int units) { return units * baseY / 8; };
     return QRect(px(x), py(y), px(width), py(height));
+}
+
+QFrame* GroupFrame(QWidget* dialog, QRect rect)
+{
+    auto* frame = new QFrame(dialog);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setGeometry(rect);
+    frame->lower();
+    return frame;
 }
 
 }

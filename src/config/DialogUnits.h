@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QFrame;
 class QWidget;
 
 namespace config {
@@ -11,5 +12,8 @@ namespace config {
 // font's average character width, a vertical unit an eighth of its height, so the
 // texts fit the controls as they were laid out.
 QRect DialogRect(const QWidget* dialog, int x, int y, int width, int height);
+
+// A group frame without text at `rect` (pixels), behind the dialog's controls.
+QFrame* GroupFrame(QWidget* dialog, QRect rect);
 
 }

@@ -17,6 +17,7 @@
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CFolderDlg.h"
+#include "config/CZandoroPVDlg.h"
 #include "database/CImageFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/X11Window.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr const char* kFolderMessage =
     "You have to specify a folder where the saver can save images!\n\nThis Program will now terminate.";
 constexpr const char* kResolutionMessage = "This screensaver needs a minimum resolution of 800 x 600 pixels.";
-// The configuration dialog is a piece of work of its own; until it is part of the
-// program, the configuration mode says so and ends.
-constexpr const char* kNoConfigurationMessage = "The configuration dialog is not available yet.";
-constexpr const char* kNoConfigurationGerman = "Der Konfigurationsdialog ist noch nicht verf\xFC" "gbar.@";
 
 // How often the preview asks whether its host window still exists.
 constexpr int kHostPollMs = 500;
@@ -71,7 +68,6 @@ bool CZandoroPVApp::InitInstance()
         CSettingsStore::SetProfileName(profile);
 
     RegisterStartupTexts(CTranslator::Global());
-    CTranslator::Global().RegisterText(kNoConfigurationMessage, kNoConfigurationGerman);
 
     const SettingDef& folderSetting = Settings::DatabaseFolderPath;
     AppContext::SetDatabaseFolderPath(CSettingsStore::GetProfileString(
@@ -203,7 +199,10 @@ bool CZandoroPVApp::StartSaver()
 
 void CZandoroPVApp::RunConfiguration()
 {
-    Message(kNoConfigurationMessage, MessageIcon::Information);
+    config::CZandoroPVDlg dialog;
+    m_mainWindow = &dialog;
+    dialog.DoModal();
+    m_mainWindow = nullptr;
 }
 
 }

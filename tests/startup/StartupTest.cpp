@@ -17,6 +17,7 @@
 #include "app/CSettingsStore.h"
 #include "app/CommandLine.h"
 #include "config/CFolderDlg.h"
+#include "config/CZandoroPVDlg.h"
 #include "database/CImageFolder.h"
 #include "platform/MessageBox.h"
 #include "startup/CZandoroPVApp.h"
@@ -198,15 +199,21 @@ TEST_F(StartupTest, ExistingFolderNeedsNoDialogAndModesWithoutWindowEndAtOnce)
     EXPECT_EQ(app::CSettingsStore::GetProfileName(), "startup_test");
 }
 
-TEST_F(StartupTest, ConfigurationModeSaysItIsNotAvailableYet)
+TEST_F(StartupTest, ConfigurationModeRunsTheConfigurationDialog)
 {
     StoreFolder(dir.path());
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"/c:1234"}}) {
-        messages.clear();
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<config::CZandoroPVDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            dialog->findChild<QPushButton*>(QString::number(config::CZandoroPVDlg::kCloseButton))->click();
+        });
         EXPECT_FALSE(Start(arguments));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "The configuration dialog is not available yet.");
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(messages.empty());
     }
 }
 

@@ -1,0 +1,286 @@
+#include "config/CPropertyPage.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolTip>
+
+#include "app/CSettingsStore.h"
+#include "app/CTranslator.h"
+#include "app/TextTables.h"
+#include "config/CUpDownCtrl.h"
+#include "config/DialogUnits.h"
+#include "platform/MessageBox.h"
+#include "platform/TranslateWindow.h"
+
+namespace config {
+
+namespace {
+
+constexpr const char* kRangeMessage = "Please enter an integer between %1 and %2.";
+constexpr const char* kIntegerMessage = "Please enter an integer.";
+constexpr int kToolTipWidth = 350;
+
+QString Translated(const char* english)
+{
+    const std::string text = app::CTranslator::Global().Translate(english);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Breaks `text` into lines of at most `width` pixels, at blanks; a word longer
+// than a line stands alone.
+QString WrapText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString wrapped;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+            wrapped += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    return wrapped + line;
+}
+
+// The whole number in `text`, or nothing.
+std::optional<long long> ParseInteger(const QString& text)
+{
+    bool ok = false;
+    const long long value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+}
+
+// --- exchange ---
+
+void CPropertyPage::Exchange::Check(QAbstractButton* button, int& member)
+{
+    if (m_failed || !button)
+        return;
+    if (m_save) {
+        member = button->isChecked() ? 1 : 0;
+        return;
+    }
+    // An exclusive group keeps its checked button; unchecking it needs the group
+    // to let go for a moment.
+    QButtonGroup* group = button->group();
+    const bool exclusive = group && group->exclusive();
+    if (exclusive && member == 0 && button->isChecked())
+        group->setExclusive(false);
+    button->setChecked(member != 0);
+    if (exclusive)
+        group->setExclusive(true);
+}
+
+void CPropertyPage::Exchange::Number(QLineEdit* field, int& member, int lower, int upper)
+{
+    if (m_failed || !field)
+        return;
+    if (!m_save) {
+        field->setText(QString::number(member));
+        return;
+    }
+    const std::optional<long long> value = ParseInteger(field->text());
+    std::string message;
+    if (!value) {
+        message = app::CTranslator::Global().Translate(kIntegerMessage);
+    } else if (*value < lower || *value > upper) {
+        QString text = Translated(kRangeMessage).arg(lower).arg(upper);
+        message = text.toLatin1().toStdString();
+    } else {
+        member = static_cast<int>(*value);
+        return;
+    }
+    m_failed = true;
+    platform::ShowMessageBox(m_page->window(), message, "", app::MessageIcon::Exclamation);
+    if (m_focusOnFailure) {
+        field->setFocus();
+        field->selectAll();
+    }
+}
+
+void CPropertyPage::Exchange::Slider(QSlider* slider, int& member)
+{
+    if (m_failed || !slider)
+        return;
+    if (m_save)
+        member = slider->value();
+    else
+        slider->setValue(member);
+}
+
+// --- page ---
+
+CPropertyPage::CPropertyPage(const char* title, QWidget* parent) : QWidget(parent), m_title(title)
+{
+    app::RegisterDialogTexts(app::CTranslator::Global());
+}
+
+CPropertyPage::~CPropertyPage() = default;
+
+void CPropertyPage::EnsureInitialised()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    OnInitDialog();
+    platform::TranslateWindow(this, app::CTranslator::GetTextLanguage());
+}
+
+void CPropertyPage::showEvent(QShowEvent* event)
+{
+    EnsureInitialised();
+    QWidget::showEvent(event);
+}
+
+bool CPropertyPage::UpdateData(bool save)
+{
+    Exchange dx(this, save, !m_leavingField);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+bool CPropertyPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        // A message box of the check itself takes the focus: no second round.
+        if (field && !m_leavingField && RangeOf(field))
+            OnNumberFieldLeft(field);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+const CPropertyPage::NumberRange* CPropertyPage::RangeOf(const QLineEdit* field) const
+{
+    const auto found =
+        std::find_if(m_ranges.begin(), m_ranges.end(), [field](const NumberRange& r) { return r.field == field; });
+    return found == m_ranges.end() ? nullptr : &*found;
+}
+
+void CPropertyPage::OnNumberFieldLeft(QLineEdit* field)
+{
+    m_leavingField = true;
+    // The members keep their values where the copy is refused.
+    UpdateData(true);
+    const NumberRange* range = RangeOf(field);
+    if (const std::optional<long long> value = ParseInteger(field->text())) {
+        const long long corrected = std::clamp<long long>(*value, range->lower, range->upper);
+        field->setText(QString::number(corrected));
+        // The corrected field is copied into its member with the others.
+        UpdateData(true);
+    }
+    UpdateData(false);
+    m_leavingField = false;
+}
+
+// --- builders ---
+
+QRect CPropertyPage::Units(int x, int y, int width, int height) const
+{
+    return DialogRect(this, x, y, width, height);
+}
+
+QLabel* CPropertyPage::AddLabel(int id, const char* text, QRect units, Qt::Alignment align)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), this);
+    if (id != 0)
+        label->setObjectName(QString::number(id));
+    label->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    label->setAlignment(align | Qt::AlignTop);
+    return label;
+}
+
+QCheckBox* CPropertyPage::AddCheck(int id, const char* text, QRect units)
+{
+    auto* check = new QCheckBox(QString::fromLatin1(text), this);
+    check->setObjectName(QString::number(id));
+    check->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    connect(check, &QCheckBox::clicked, this, &CPropertyPage::modified);
+    return check;
+}
+
+QRadioButton* CPropertyPage::AddRadio(int id, const char* text, QRect units)
+{
+    auto* radio = new QRadioButton(QString::fromLatin1(text), this);
+    radio->setObjectName(QString::number(id));
+    radio->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    connect(radio, &QRadioButton::clicked, this, &CPropertyPage::modified);
+    return radio;
+}
+
+QLineEdit* CPropertyPage::AddNumberField(int id, int upDownId, QRect units, int lower, int upper)
+{
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QString::number(id));
+    field->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this, &CPropertyPage::modified);
+    auto* upDown = new CUpDownCtrl(this);
+    upDown->setObjectName(QString::number(upDownId));
+    upDown->SetBuddy(field);
+    upDown->SetRange(lower, upper);
+    // A step changes the text without an edit by the user: a change all the same.
+    connect(upDown, &CUpDownCtrl::stepped, this, &CPropertyPage::modified);
+    m_ranges.push_back({field, lower, upper});
+    return field;
+}
+
+QSlider* CPropertyPage::AddSlider(int id, QRect units, int lower, int upper, int tickInterval)
+{
+    auto* slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName(QString::number(id));
+    slider->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    slider->setRange(lower, upper);
+    slider->setTickPosition(QSlider::TicksAbove);
+    slider->setTickInterval(tickInterval);
+    slider->setPageStep(tickInterval);
+    connect(slider, &QSlider::valueChanged, this, &CPropertyPage::modified);
+    return slider;
+}
+
+void CPropertyPage::AddGroup(const char* text, QRect units)
+{
+    auto* group = new QGroupBox(QString::fromLatin1(text), this);
+    group->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    group->lower();
+}
+
+void CPropertyPage::AddToolTip(int id, const char* english)
+{
+    auto* control = Control<QWidget>(id);
+    if (!control)
+        return;
+    control->setToolTip(WrapText(Translated(english), QFontMetrics(QToolTip::font()), kToolTipWidth));
+}
+
+int CPropertyPage::ReadValue(const app::SettingDef& setting, int current)
+{
+    return app::CSettingsStore::GetProfileInt(setting.section, setting.key, current);
+}
+
+void CPropertyPage::Enable(std::initializer_list<int> ids, bool enabled)
+{
+    for (const int id : ids) {
+        if (auto* control = Control<QWidget>(id))
+            control->setEnabled(enabled);
+    }
+}
+
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "config/CPropertyPage.h"
+
+namespace config {
+
+// The "Images" page: automatic downloads and their interval, how pictures are
+// fitted, and the one limit of the image database; "Delete completely" empties
+// the database at once.
+class CPropertyPageImages : public CPropertyPage {
+    Q_OBJECT
+
+public:
+    enum ControlId {
+        kMaxImagesField = 1000,
+        kMaxAgeField = 1001,
+        kMaxSizeField = 1002,
+        kDeleteAll = 1003,
+        kLimitCount = 1012,
+        kLimitAge = 1013,
+        kInterval = 1014,
+        kIntervalValue = 1015,
+        kNoAutoDownload = 1016,
+        kScaleLow = 1017,
+        kScaleHigh = 1019,
+        kScaleMiddle = 1020,
+        kDays = 1022,
+        kMaxImagesUpDown = 1032,
+        kMaxAgeUpDown = 1033,
+        kMaxSizeUpDown = 1034,
+        kLimitSize = 1041,
+        kImagesLabel = 1043,
+        kDaysLabel = 1044,
+        kMegabytesLabel = 1045,
+        kRestrict = 1047,
+        kStretch = 1048,
+        kStretchOnly20 = 1049,
+        kFullScreen = 1050,
+    };
+
+    explicit CPropertyPageImages(QWidget* parent = nullptr);
+
+    void OnOK() override;
+
+signals:
+    // "Delete completely" emptied the image database.
+    void databaseDeleted();
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(Exchange& dx) override;
+    void ApplyRules() override;
+
+private:
+    void OnDeleteAll();
+    void OnSliderMoved();
+
+    int m_noAutoDownload;
+    int m_updateInterval;
+    int m_fullScreen;
+    int m_stretch;
+    int m_stretchOnly20;
+    int m_restrict;
+    int m_limitCount;
+    int m_maxImages;
+    int m_limitAge;
+    int m_maxAge;
+    int m_limitSize;
+    int m_maxMegabytes;
+};
+
+}

@@ -1,0 +1,79 @@
+#include "config/CPropertyPageWallpaper.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+
+namespace config {
+
+namespace {
+
+using app::CSettingsStore;
+namespace settings = app::Settings;
+
+}
+
+CPropertyPageWallpaper::CPropertyPageWallpaper(QWidget* parent)
+    : CPropertyPage("Wallpaper", parent), m_autoCycle(settings::bAutoCycleWallpaper.intDefault()),
+      m_cycleDays(settings::iCycleWallpaper.intDefault())
+{
+    // Dialog 107, 220 x 218 dialog units.
+    AddGroup("", QRect(7, 7, 206, 204));
+    AddGroup("Options for Wallpapers: ", QRect(31, 27, 143, 54));
+    auto* styles = new QButtonGroup(this);
+    styles->addButton(AddRadio(kStretch, "Stretch", QRect(37, 40, 118, 10)));
+    styles->addButton(AddRadio(kTile, "Tile", QRect(37, 54, 120, 10)));
+    styles->addButton(AddRadio(kCenter, "Center", QRect(37, 68, 123, 10)));
+    auto* autoCycle = AddCheck(kAutoCycle, "Change wallpaper automatic", QRect(37, 92, 163, 10));
+    AddLabel(kEveryLabel, "every", QRect(55, 108, 18, 8));
+    AddNumberField(kCycleField, kCycleUpDown, QRect(76, 106, 28, 14), settings::iCycleWallpaper.min,
+                   settings::iCycleWallpaper.max);
+    AddLabel(kDaysLabel, "Days", QRect(106, 108, 17, 8));
+    connect(autoCycle, &QCheckBox::clicked, this, [this] {
+        UpdateData(true);
+        ApplyRules();
+    });
+}
+
+void CPropertyPageWallpaper::OnInitDialog()
+{
+    m_autoCycle = ReadValue(settings::bAutoCycleWallpaper, m_autoCycle);
+    m_cycleDays = ReadValue(settings::iCycleWallpaper, m_cycleDays);
+    UpdateData(false);
+    ApplyRules();
+
+    AddToolTip(kStretch, "Wallpaper will fit onto the whole desktop.");
+    AddToolTip(kTile,
+               "Wallpaper will remain in the original size. Several copies will be put next to each other if needed.");
+    AddToolTip(kCenter, "Wallpaper will remain in the original size and will be centred in the middle of the desktop.");
+    AddToolTip(kAutoCycle, "The wallpaper will be changed automatic when the screen saver starts.");
+    // The desktop's current style is ticked through the wallpaper helper, which
+    // arrives with the desktop wallpaper work.
+}
+
+void CPropertyPageWallpaper::DoDataExchange(Exchange& dx)
+{
+    dx.Check(Control<QCheckBox>(kAutoCycle), m_autoCycle);
+    dx.Number(Control<QLineEdit>(kCycleField), m_cycleDays, settings::iCycleWallpaper.min,
+              settings::iCycleWallpaper.max);
+}
+
+void CPropertyPageWallpaper::ApplyRules()
+{
+    Enable({kEveryLabel, kCycleField, kCycleUpDown, kDaysLabel}, m_autoCycle != 0);
+}
+
+void CPropertyPageWallpaper::OnOK()
+{
+    UpdateData(true);
+    // The ticked style goes to the desktop through the wallpaper helper, which
+    // arrives with the desktop wallpaper work.
+    CSettingsStore::Write(settings::bAutoCycleWallpaper, m_autoCycle);
+    CSettingsStore::Write(settings::iCycleWallpaper, m_cycleDays);
+}
+
+}

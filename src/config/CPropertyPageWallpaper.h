@@ -1,0 +1,38 @@
+#pragma once
+
+#include "config/CPropertyPage.h"
+
+namespace config {
+
+// The "Wallpaper" page: the desktop's wallpaper style (Stretch, Tile, Center) and
+// the automatic wallpaper change every few days.
+class CPropertyPageWallpaper : public CPropertyPage {
+    Q_OBJECT
+
+public:
+    enum ControlId {
+        kCycleField = 1000,
+        kAutoCycle = 1012,
+        kDaysLabel = 1022,
+        kTile = 1028,
+        kCycleUpDown = 1029,
+        kCenter = 1030,
+        kEveryLabel = 1038,
+        kStretch = 1055,
+    };
+
+    explicit CPropertyPageWallpaper(QWidget* parent = nullptr);
+
+    void OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(Exchange& dx) override;
+    void ApplyRules() override;
+
+private:
+    int m_autoCycle;
+    int m_cycleDays;
+};
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+
+class QObject;
+
+namespace config {
+
+// Decodes the thumbnails of a list of picture files on a worker thread of the
+// lowest priority, one picture at a time, and hands each result to the window
+// thread. The loader works on its own copy of the names, so a later folder scan
+// cannot change the list under it.
+//
+// Every callback runs on the thread of `context` (the window thread), as a queued
+// call. After RequestStop has returned no further callback is posted, and a posted
+// one is dropped with `context` when that goes; so a window that stops the loader
+// before it is destroyed is never touched by it again, even when the thread is
+// still decoding its last picture. Construction and the public operations: window
+// thread only.
+class CThumbnailLoader {
+public:
+    struct Callbacks {
+        // Before picture `index` is decoded.
+        std::function<void(int index)> begin;
+        // The thumbnail of picture `index`; a null image when it could not be decoded.
+        std::function<void(int index, const QImage& thumbnail)> done;
+        // After the last picture, or after a stop request between two pictures.
+        std::function<void()> finished;
+    };
+
+    // Starts the thread at once. `folder` and each of `names` give the file
+    // folder + "/" + name. `context` must outlive the loader, or RequestStop must be
+    // called before it goes.
+    CThumbnailLoader(std::string folder, std::vector<std::string> names, QObject* context, Callbacks callbacks);
+    // Stops the loader, waits for it up to 1000 ms and then lets it end on its own.
+    ~CThumbnailLoader();
+    CThumbnailLoader(const CThumbnailLoader&) = delete;
+    CThumbnailLoader& operator=(const CThumbnailLoader&) = delete;
+
+    // Asks the thread to stop before its next picture; no callback is posted after
+    // this returns.
+    void RequestStop();
+    // Waits up to `timeoutMs` for the thread to end; true when it has ended.
+    bool WaitForEnd(int timeoutMs);
+
+    // The bounded wait of the destructor.
+    static constexpr int kStopWaitMs = 1000;
+
+private:
+    struct Shared;
+    static void Run(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+}

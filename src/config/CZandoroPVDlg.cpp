@@ -1,0 +1,409 @@
+#include "config/CZandoroPVDlg.h"
+
+#include <utility>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/CTranslator.h"
+#include "app/SettingsTable.h"
+#include "app/TextTables.h"
+#include "config/CPropertySheetOptions.h"
+#include "config/CThumbnailLoader.h"
+#include "config/DialogUnits.h"
+#include "config/ThumbnailImage.h"
+#include "database/CImageDatabase.h"
+#include "platform/MessageBox.h"
+#include "platform/TranslateWindow.h"
+#include "saver/CSlideshowWnd.h"
+
+namespace config {
+
+namespace {
+
+using app::CSettingsStore;
+using app::CTranslator;
+namespace settings = app::Settings;
+
+constexpr const char* kCaption = "Zandoro-Screensaver...";
+// Shown in German in both languages, as the program always did.
+constexpr const char* kLoadingText = "Lade Bilder ... !";
+constexpr const char* kLoadingImage = "Loading image %d of %d";
+constexpr const char* kPreviewFailed = "Screensaver preview cannot be launched.";
+constexpr const char* kWallpaperFailed = "Error while trying to set new wallpaper.";
+constexpr int kAppIcon = 128;
+constexpr int kDownloadIcon = 312;
+constexpr int kLinkIcon = 313;
+constexpr int kPreviewIcon = 315;
+constexpr int kSettingsIcon = 316;
+constexpr int kWallpaperIcon = 317;
+// The first row of thumbnails at a fixed spacing.
+constexpr int kGridWidth = 106;
+constexpr int kEffectMs = 200;
+
+int s_countAtLastLoad = 0;
+
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Translated(const char* english)
+{
+    return Latin1(CTranslator::Global().Translate(english));
+}
+
+QString FromPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The picture files of `folder` in the order the file system lists them: names
+// ending in ".jpg" in any case; folders, hidden files and anything that is not a
+// plain file (devices, sockets, pipes) are passed over. An unreadable folder gives
+// an empty list.
+std::vector<std::string> ScanFolder(const std::string& folder)
+{
+    QDir dir(FromPath(folder));
+    dir.setNameFilters({QStringLiteral("*.jpg")}); // without regard to case
+    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Unsorted);
+    const QStringList entries = dir.entryList();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(entries.size()));
+    for (const QString& entry : entries)
+        names.push_back(QFile::encodeName(entry).toStdString());
+    return names;
+}
+
+void ShowMessage(QWidget* parent, const char* english, app::MessageIcon icon)
+{
+    platform::ShowMessageBox(parent, CTranslator::Global().Translate(english), "", icon);
+}
+
+void OpenAddress(const app::SettingDef& setting)
+{
+    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(CSettingsStore::ReadString(setting))));
+}
+
+}
+
+CZandoroPVDlg::CZandoroPVDlg(QWidget* parent)
+    : QDialog(parent), m_timers([this](int id) { OnTimer(id); }),
+      m_programPath(QCoreApplication::applicationFilePath())
+{
+    app::RegisterDialogTexts(CTranslator::Global());
+    setWindowTitle(QString::fromLatin1(kCaption));
+    CreateControls();
+}
+
+CZandoroPVDlg::~CZandoroPVDlg()
+{
+    m_timers.StopAll();
+    m_loader.reset();
+}
+
+int CZandoroPVDlg::CountAtLastLoad()
+{
+    return s_countAtLastLoad;
+}
+
+void CZandoroPVDlg::ResetCountAtLastLoad()
+{
+    s_countAtLastLoad = 0;
+}
+
+void CZandoroPVDlg::CreateControls()
+{
+    // The layout of dialog 102, 498 x 210 dialog units.
+    auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
+    setFixedSize(rect(0, 0, 498, 210).size());
+    GroupFrame(this, rect(348, 4, 141, 109));
+    GroupFrame(this, rect(2, 0, 492, 170));
+    GroupFrame(this, rect(2, 168, 492, 39));
+
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QString::number(kCloseButton));
+    close->setGeometry(rect(223, 182, 50, 15));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    AddIconButton(kPreviewButton, "&Preview", kPreviewIcon, rect(254, 8, 91, 15));
+    AddIconButton(kSettingsButton, "&Settings...", kSettingsIcon, rect(254, 26, 91, 15));
+    AddIconButton(kWallpaperButton, "S&et as wallpaper", kWallpaperIcon, rect(254, 44, 91, 15));
+    AddIconButton(kDownloadButton, "&Download images...", kDownloadIcon, rect(254, 62, 91, 15));
+    AddIconButton(kNewsSiteButton, "Zandoro", kLinkIcon, rect(254, 80, 91, 15));
+    AddIconButton(kMakerSiteButton, "Velmora Ltd.", kLinkIcon, rect(254, 98, 91, 15));
+    AddIconButton(kAboutButton, "&About...", kAppIcon, rect(254, 138, 91, 15));
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QString::number(kThumbnailList));
+    m_list->setGeometry(rect(6, 8, 245, 145));
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMovement(QListView::Static);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(true);
+    m_list->setWordWrap(false);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setGridSize(QSize(kGridWidth, kThumbnailSize + 2 * m_list->fontMetrics().height()));
+    m_list->setFrameShape(QFrame::StyledPanel);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QString::number(kProgressBar));
+    m_progress->setGeometry(rect(6, 154, 246, 12));
+    m_progress->setTextVisible(true);
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->hide();
+
+    // The preview pane takes the place holder's rectangle.
+    m_previewPane = new saver::CSlideshowWnd(false, this);
+    m_previewPane->setObjectName(QString::number(kPreviewPlace));
+    m_previewPane->setGeometry(rect(354, 13, 129, 96));
+}
+
+QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int iconId, QRect rect)
+{
+    // The icon push buttons of the custom controls take these places when they land.
+    auto* button = new QPushButton(QString::fromLatin1(text), this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    (void)iconId;
+    return button;
+}
+
+int CZandoroPVDlg::DoModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    OnInitDialog();
+    m_effects.OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 255);
+    return exec();
+}
+
+void CZandoroPVDlg::OnInitDialog()
+{
+    m_previewPane->SetBackgroundColour(Qt::black);
+    m_previewPane->show();
+    m_previewPane->Create();
+    UpdateSelection();
+    platform::TranslateWindow(this, CTranslator::GetTextLanguage());
+    FolderWatch();
+    ResetUpdateStamps();
+    m_timers.Start(kTimerFolderWatch, kFolderWatchMs);
+
+    auto connectButton = [this](int id, void (CZandoroPVDlg::*action)()) {
+        if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
+            connect(button, &QAbstractButton::clicked, this, action);
+    };
+    connectButton(kPreviewButton, &CZandoroPVDlg::OnPreview);
+    connectButton(kSettingsButton, &CZandoroPVDlg::OnSettings);
+    connectButton(kWallpaperButton, &CZandoroPVDlg::OnSetWallpaper);
+    connectButton(kDownloadButton, &CZandoroPVDlg::OnDownload);
+    connectButton(kNewsSiteButton, &CZandoroPVDlg::OnNewsSite);
+    connectButton(kMakerSiteButton, &CZandoroPVDlg::OnMakerSite);
+    connectButton(kAboutButton, &CZandoroPVDlg::OnAbout);
+}
+
+void CZandoroPVDlg::done(int result)
+{
+    // Close, Escape and the close box all end here; the window blends out once.
+    if (!m_closing && isVisible()) {
+        m_closing = true;
+        m_timers.Stop(kTimerFolderWatch);
+        m_effects.CloseWindow(this, saver::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 255, 0);
+    }
+    QDialog::done(result);
+}
+
+void CZandoroPVDlg::OnTimer(int id)
+{
+    if (id == kTimerFolderWatch)
+        FolderWatch();
+}
+
+std::string CZandoroPVDlg::PicturePath(const std::string& name) const
+{
+    return app::AppContext::GetDatabaseFolderPath() + "/" + name;
+}
+
+void CZandoroPVDlg::ResetUpdateStamps()
+{
+    // The next saver start fetches new pictures and a new feed at once.
+    CSettingsStore::Write(settings::PictureLastUpdate, app::kLongAgo);
+    CSettingsStore::Write(settings::TickerLastUpdate, app::kLongAgo);
+}
+
+// --- folder watch and thumbnails ---
+
+void CZandoroPVDlg::FolderWatch()
+{
+    m_fileNames = ScanFolder(app::AppContext::GetDatabaseFolderPath());
+    if (m_loader)
+        return;
+    if (static_cast<int>(m_fileNames.size()) == s_countAtLastLoad)
+        return;
+    StartLoader();
+}
+
+void CZandoroPVDlg::StartLoader()
+{
+    s_countAtLastLoad = static_cast<int>(m_fileNames.size());
+    m_loadedNames = m_fileNames;
+    const int count = static_cast<int>(m_loadedNames.size());
+
+    m_list->clear();
+    m_thumbnails.assign(m_loadedNames.size(), QImage());
+    m_progress->show();
+    m_progress->setFormat(QString::fromLatin1(kLoadingText));
+    m_progress->setRange(0, count);
+    m_progress->setValue(count > 0 ? 1 : 0);
+
+    // All items at once, with the list's drawing suspended. Each starts with an
+    // empty image, which a picture that cannot be decoded keeps.
+    QPixmap empty(kThumbnailSize, kThumbnailSize);
+    empty.fill(Qt::transparent);
+    const QIcon emptyIcon(empty);
+    m_list->setUpdatesEnabled(false);
+    for (const std::string& name : m_loadedNames)
+        m_list->addItem(new QListWidgetItem(emptyIcon, FromPath(name)));
+    m_list->setUpdatesEnabled(true);
+
+    CThumbnailLoader::Callbacks callbacks;
+    callbacks.begin = [this](int index) { OnLoaderBegin(index); };
+    callbacks.done = [this](int index, const QImage& thumbnail) { OnThumbnailDone(index, thumbnail); };
+    callbacks.finished = [this] { OnLoaderFinished(); };
+    m_loader = std::make_unique<CThumbnailLoader>(app::AppContext::GetDatabaseFolderPath(), m_loadedNames, this,
+                                                  std::move(callbacks));
+}
+
+void CZandoroPVDlg::OnLoaderBegin(int index)
+{
+    // "%d of %d": the item's number counted from 1, and the number of items.
+    QString text = Translated(kLoadingImage);
+    for (const int number : {index + 1, static_cast<int>(m_loadedNames.size())}) {
+        const qsizetype at = text.indexOf(QLatin1String("%d"));
+        if (at >= 0)
+            text.replace(at, 2, QString::number(number));
+    }
+    m_progress->setFormat(text);
+    m_progress->setValue(m_progress->value() + 1);
+}
+
+void CZandoroPVDlg::OnThumbnailDone(int index, const QImage& thumbnail)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_thumbnails.size())
+        return;
+    m_thumbnails[static_cast<std::size_t>(index)] = thumbnail;
+    ShowItemThumbnail(index);
+}
+
+void CZandoroPVDlg::ShowItemThumbnail(int index)
+{
+    QListWidgetItem* item = m_list->item(index);
+    const QImage& thumbnail = m_thumbnails[static_cast<std::size_t>(index)];
+    if (!item || thumbnail.isNull())
+        return;
+    item->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+}
+
+void CZandoroPVDlg::OnLoaderFinished()
+{
+    m_list->update();
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
+    m_progress->hide();
+    m_loader.reset();
+}
+
+QImage CZandoroPVDlg::Thumbnail(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_thumbnails.size())
+        return {};
+    return m_thumbnails[static_cast<std::size_t>(index)];
+}
+
+// --- selection ---
+
+void CZandoroPVDlg::UpdateSelection()
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    m_selectedIndex = selected.isEmpty() ? -1 : m_list->row(selected.first());
+    if (auto* wallpaper = findChild<QAbstractButton*>(QString::number(kWallpaperButton)))
+        wallpaper->setEnabled(m_selectedIndex != -1);
+    if (m_selectedIndex == -1)
+        return;
+    // Only a picture whose thumbnail decoded goes to the preview: the slideshow
+    // deletes a file it cannot decode, and the dialog deletes nothing on a click.
+    if (Thumbnail(m_selectedIndex).isNull())
+        return;
+    m_previewPane->ShowPicture(PicturePath(m_loadedNames[static_cast<std::size_t>(m_selectedIndex)]));
+}
+
+// --- buttons ---
+
+void CZandoroPVDlg::OnPreview()
+{
+    if (!QProcess::startDetached(m_programPath, {QStringLiteral("-s")}))
+        ShowMessage(this, kPreviewFailed, app::MessageIcon::Exclamation);
+}
+
+void CZandoroPVDlg::OnSettings()
+{
+    {
+        CPropertySheetOptions sheet;
+        sheet.DoModal();
+    }
+    m_previewPane->SetBackgroundColour(Qt::black);
+    ResetUpdateStamps();
+    database::CImageDatabase::LoadAndPrune();
+    FolderWatch();
+    BringToTop();
+}
+
+void CZandoroPVDlg::OnSetWallpaper()
+{
+    // The wallpaper helper arrives with the desktop wallpaper work.
+    (void)kWallpaperFailed;
+}
+
+void CZandoroPVDlg::OnDownload()
+{
+    // The download progress window arrives with the online work.
+}
+
+void CZandoroPVDlg::OnNewsSite()
+{
+    OpenAddress(settings::strHomePage);
+}
+
+void CZandoroPVDlg::OnMakerSite()
+{
+    OpenAddress(settings::strMakerHomePage);
+}
+
+void CZandoroPVDlg::OnAbout()
+{
+    // The About box arrives with the custom controls.
+    BringToTop();
+}
+
+void CZandoroPVDlg::BringToTop()
+{
+    // Raising does not activate the window.
+    raise();
+}
+
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include "platform/CWindowTimers.h"
+#include "saver/CWndSpecialFX.h"
+
+class QAbstractButton;
+class QListWidget;
+class QProgressBar;
+
+namespace saver {
+class CSlideshowWnd;
+}
+
+namespace config {
+
+class CThumbnailLoader;
+
+// The configuration dialog: the image folder as a grid of thumbnails, a preview
+// pane that shows the selected picture, and buttons to preview the saver, open the
+// settings sheet, set a wallpaper, download pictures, open the two home pages and
+// the About box. While open it scans the image folder once a second and rebuilds
+// the thumbnails on a worker thread whenever the number of pictures changes.
+// Window thread only.
+class CZandoroPVDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Control ids, also the controls' object names.
+    enum ControlId {
+        kCloseButton = 1,
+        kWallpaperButton = 1001,
+        kNewsSiteButton = 1002,
+        kPreviewButton = 1003,
+        kAboutButton = 1004,
+        kMakerSiteButton = 1005,
+        kPreviewPlace = 1006,
+        kDownloadButton = 1023,
+        kThumbnailList = 1025,
+        kSettingsButton = 1026,
+        kProgressBar = 1039,
+    };
+    // The folder watch.
+    static constexpr int kTimerFolderWatch = 10;
+    static constexpr int kFolderWatchMs = 1000;
+
+    explicit CZandoroPVDlg(QWidget* parent = nullptr);
+    // Stops a running thumbnail loader and waits for it at most one second; a
+    // loader still running then ends on its own without touching the dialog.
+    ~CZandoroPVDlg() override;
+
+    // Initialises and opens the dialog with its effect and runs it until Close or
+    // the close box; returns the dialog result.
+    int DoModal();
+
+    // The button actions.
+    // Starts this program with "-s" as a separate process; the dialog stays.
+    void OnPreview();
+    // Runs the settings sheet, then resets the update stamps, prunes the database
+    // and scans the folder again.
+    void OnSettings();
+    void OnSetWallpaper();
+    void OnDownload();
+    void OnNewsSite();
+    void OnMakerSite();
+    void OnAbout();
+
+    // Scans the image folder and starts a thumbnail loader when no loader runs and
+    // the number of pictures differs from the number at the last loader start.
+    void FolderWatch();
+    // Takes the first selected item as the selection, enables the wallpaper button
+    // accordingly and shows the selected picture in the preview pane.
+    void UpdateSelection();
+
+    // The names (without folder) of the pictures the last scan found.
+    const std::vector<std::string>& FileNames() const { return m_fileNames; }
+    bool LoaderRunning() const { return m_loader != nullptr; }
+    // -1 when nothing is selected.
+    int SelectedIndex() const { return m_selectedIndex; }
+    // The thumbnail of item `index`; a null image while it is not loaded or when its
+    // file could not be decoded.
+    QImage Thumbnail(int index) const;
+    saver::CSlideshowWnd* PreviewPane() const { return m_previewPane; }
+
+    // The program the Preview button starts; this program's own file by default.
+    void SetProgramPath(const QString& path) { m_programPath = path; }
+
+    // The number of pictures at the last loader start, kept for the process's
+    // lifetime (a new dialog does not reload an unchanged folder's thumbnails when
+    // the count matches).
+    static int CountAtLastLoad();
+    static void ResetCountAtLastLoad();
+
+protected:
+    void done(int result) override;
+
+private:
+    void OnInitDialog();
+    void OnTimer(int id);
+    void CreateControls();
+    QAbstractButton* AddIconButton(int id, const char* text, int iconId, QRect rect);
+    void StartLoader();
+    void OnLoaderBegin(int index);
+    void OnThumbnailDone(int index, const QImage& thumbnail);
+    void OnLoaderFinished();
+    void ShowItemThumbnail(int index);
+    void ResetUpdateStamps();
+    // Brings the dialog to the top after a modal run of another window.
+    void BringToTop();
+    std::string PicturePath(const std::string& name) const;
+
+    QListWidget* m_list = nullptr;
+    QProgressBar* m_progress = nullptr;
+    saver::CSlideshowWnd* m_previewPane = nullptr;
+    std::vector<std::string> m_fileNames;
+    // The names the running or last loader works on, and its results by index.
+    std::vector<std::string> m_loadedNames;
+    std::vector<QImage> m_thumbnails;
+    int m_selectedIndex = -1;
+    std::unique_ptr<CThumbnailLoader> m_loader;
+    platform::CWindowTimers m_timers;
+    saver::CWndSpecialFX m_effects;
+    QString m_programPath;
+    bool m_closing = false;
+};
+
+}

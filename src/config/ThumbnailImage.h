@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+#include <QRect>
+
+class PLAnyPicDecoder;
+class PLAnyBmp;
+
+namespace config {
+
+// Thumbnails of the configuration dialog: 100 x 100 pixels, white, the picture
+// squeezed into a fixed box (proportions are not kept), framed by a raised edge.
+inline constexpr int kThumbnailSize = 100;
+
+// The box a picture of `width` x `height` is drawn into: 100 x 70 at (0, 15) when
+// it is wider than high, else 70 x 100 at (15, 0).
+QRect ThumbnailBox(int width, int height);
+
+// The thumbnail of a 32-bit picture (blue, green, red, x in memory). The picture
+// is drawn without smoothing, one source pixel per target pixel.
+QImage MakeThumbnail(const PLAnyBmp& picture);
+
+// Decodes `path` with `decoder`, reduced as far as the thumbnail allows, and makes
+// its thumbnail. A null image when the file cannot be read or decoded. Any thread:
+// `decoder` must not be used elsewhere meanwhile.
+QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path);
+
+}
