@@ -25,7 +25,7 @@ void DrawRaisedEdge(QPainter& painter, QRect rect)
         {QColor(227, 227, 227), QColor(105, 105, 105)}, // outer: 3D light, dark shadow
         {QColor(255, 255, 255), QColor(160, 160, 160)}, // inner: highlight, shadow
     };
-    QRect r = rect.adjusted(0, 0, -1, -1);
+    QRect r = rect;
     for (const Ring& ring : rings) {
         painter.setPen(ring.topLeft);
         painter.drawLine(r.topLeft(), r.topRight());

@@ -1,0 +1,332 @@
+// The configuration dialog on Qt's offscreen platform: the folder scan, the
+// thumbnails and their loader, the selection, the stamps and the buttons.
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestSupport.h"
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "config/CPropertySheetOptions.h"
+#include "config/CThumbnailLoader.h"
+#include "config/CZandoroPVDlg.h"
+#include "config/ThumbnailImage.h"
+#include "image/PLAnyPicDecoder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using config::CZandoroPVDlg;
+using configtest::WaitUntil;
+using configtest::WritePicture;
+namespace settings = app::Settings;
+
+// Records the addresses the desktop's URL opener was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    UrlRecorder()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
+    }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QStringList opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+class ConfigDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        configtest::EnsureApplication();
+        configtest::ForgetSettings();
+        CZandoroPVDlg::ResetCountAtLastLoad();
+        app::AppContext::SetDatabaseFolderPath(dir.path());
+    }
+
+    // Pictures the catalogue names, so the preview pane's slideshow keeps them.
+    void AddPictures(const std::vector<std::string>& names, int width = 120, int height = 90)
+    {
+        for (const std::string& name : names) {
+            WritePicture(dir.file(name), width, height, QColor(200, 30, 30));
+            catalogued.push_back(name);
+        }
+        configtest::WriteCatalogue(dir.path(), catalogued);
+    }
+
+    // Opens the dialog, runs `body` inside its modal run and closes it.
+    void RunDialog(const std::function<void(CZandoroPVDlg&)>& body)
+    {
+        CZandoroPVDlg dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, &body] {
+            body(dialog);
+            dialog.accept();
+        });
+        dialog.DoModal();
+    }
+
+    static QListWidget* List(CZandoroPVDlg& dialog)
+    {
+        return dialog.findChild<QListWidget*>(QString::number(CZandoroPVDlg::kThumbnailList));
+    }
+    static QAbstractButton* Button(CZandoroPVDlg& dialog, int id)
+    {
+        return dialog.findChild<QAbstractButton*>(QString::number(id));
+    }
+    static bool Loaded(CZandoroPVDlg& dialog, std::size_t count)
+    {
+        return !dialog.LoaderRunning() && dialog.FileNames().size() == count
+               && List(dialog)->count() == static_cast<int>(count);
+    }
+    static int IndexOf(CZandoroPVDlg& dialog, const std::string& name)
+    {
+        const auto& names = dialog.FileNames();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+
+    testsupport::TempDir dir;
+    std::vector<std::string> catalogued;
+};
+
+TEST_F(ConfigDialogTest, ListsThePicturesOfTheFolderAndNothingElse)
+{
+    AddPictures({"a.jpg", "B.JPG", "c.Jpg"});
+    WritePicture(dir.file(".hidden.jpg"), 50, 50, Qt::blue);
+    testsupport::WriteFile(dir.file("notes.txt"), "text");
+    std::filesystem::create_directory(dir.file("folder.jpg"));
+    RunDialog([](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
+        std::vector<std::string> names = dialog.FileNames();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"B.JPG", "a.jpg", "c.Jpg"}));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(List(dialog)->item(i)->text().toStdString(), dialog.FileNames()[static_cast<std::size_t>(i)]);
+            EXPECT_FALSE(dialog.Thumbnail(i).isNull());
+        }
+    });
+}
+
+TEST_F(ConfigDialogTest, AnUndecodableFileKeepsAnEmptyThumbnailAndStays)
+{
+    AddPictures({"a.jpg", "c.jpg"});
+    // Not in the catalogue, so the preview pane's slideshow never reaches it.
+    testsupport::WriteFile(dir.file("b.jpg"), "not a picture at all");
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
+        EXPECT_TRUE(dialog.Thumbnail(IndexOf(dialog, "b.jpg")).isNull());
+        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "a.jpg")).isNull());
+        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "c.jpg")).isNull());
+        // Selecting it does not hand it to the slideshow, which would delete it.
+        List(dialog)->item(IndexOf(dialog, "b.jpg"))->setSelected(true);
+        EXPECT_TRUE(std::filesystem::exists(dir.file("b.jpg")));
+    });
+}
+
+TEST_F(ConfigDialogTest, APictureAddedWhileOpenIsLoadedAtTheNextWatch)
+{
+    AddPictures({"one.jpg", "two.jpg"});
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        EXPECT_EQ(CZandoroPVDlg::CountAtLastLoad(), 2);
+        AddPictures({"three.jpg"});
+        // The one-second timer sees the new count.
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
+        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "three.jpg")).isNull());
+        EXPECT_EQ(CZandoroPVDlg::CountAtLastLoad(), 3);
+    });
+}
+
+TEST_F(ConfigDialogTest, TheWallpaperButtonFollowsTheSelection)
+{
+    AddPictures({"one.jpg", "two.jpg"});
+    RunDialog([](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        QAbstractButton* wallpaper = Button(dialog, CZandoroPVDlg::kWallpaperButton);
+        EXPECT_EQ(dialog.SelectedIndex(), -1);
+        EXPECT_FALSE(wallpaper->isEnabled());
+        List(dialog)->item(1)->setSelected(true);
+        EXPECT_EQ(dialog.SelectedIndex(), 1);
+        EXPECT_TRUE(wallpaper->isEnabled());
+        List(dialog)->clearSelection();
+        EXPECT_EQ(dialog.SelectedIndex(), -1);
+        EXPECT_FALSE(wallpaper->isEnabled());
+    });
+}
+
+TEST_F(ConfigDialogTest, OpeningResetsBothUpdateStamps)
+{
+    for (const app::SettingDef* stamp : {&settings::PictureLastUpdate, &settings::TickerLastUpdate})
+        app::CSettingsStore::Write(*stamp, std::string("12/1/2026 10:00:00"));
+    RunDialog([](CZandoroPVDlg&) {});
+    for (const app::SettingDef* stamp : {&settings::PictureLastUpdate, &settings::TickerLastUpdate})
+        EXPECT_EQ(app::CSettingsStore::ReadString(*stamp), app::kLongAgo);
+}
+
+TEST_F(ConfigDialogTest, ClosingDuringALoadEndsItWithoutTouchingTheDialog)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("p" + std::to_string(i) + ".jpg");
+    AddPictures(names, 1600, 1200);
+    RunDialog([](CZandoroPVDlg& dialog) { EXPECT_TRUE(dialog.LoaderRunning()); });
+    // Whatever the loader still posted went with the dialog.
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+TEST_F(ConfigDialogTest, TheSettingsSheetIsFollowedByPruningAndANewScan)
+{
+    AddPictures({"old.jpg", "mid.jpg", "new.jpg"});
+    RunDialog([](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
+        app::CSettingsStore::Write(settings::bCheckDatabaseRestricted, 1);
+        app::CSettingsStore::Write(settings::bCheckDownloadImagesMax, 1);
+        app::CSettingsStore::Write(settings::iDownloadImagesMax, 2);
+        app::CSettingsStore::Write(settings::PictureLastUpdate, std::string("12/1/2026 10:00:00"));
+        QTimer::singleShot(0, [] {
+            auto* sheet = qobject_cast<config::CPropertySheetOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->reject();
+        });
+        dialog.OnSettings();
+        EXPECT_EQ(app::CSettingsStore::ReadString(settings::PictureLastUpdate), app::kLongAgo);
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir.file("old.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("new.jpg")));
+}
+
+TEST_F(ConfigDialogTest, HomePageButtonsOpenTheirAddresses)
+{
+    app::CSettingsStore::Write(settings::strHomePage, std::string("http://news.test/"));
+    app::CSettingsStore::Write(settings::strMakerHomePage, std::string("http://maker.test/"));
+    UrlRecorder urls;
+    RunDialog([](CZandoroPVDlg& dialog) {
+        Button(dialog, CZandoroPVDlg::kNewsSiteButton)->click();
+        Button(dialog, CZandoroPVDlg::kMakerSiteButton)->click();
+    });
+    EXPECT_EQ(urls.opened, (QStringList{"http://news.test/", "http://maker.test/"}));
+}
+
+TEST_F(ConfigDialogTest, APreviewThatCannotStartSaysSo)
+{
+    configtest::MessageRecorder messages;
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        dialog.SetProgramPath(QString::fromStdString(dir.file("no-such-program")));
+        Button(dialog, CZandoroPVDlg::kPreviewButton)->click();
+    });
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Screensaver preview cannot be launched.");
+    EXPECT_EQ(messages.boxes[0].icon, app::MessageIcon::Exclamation);
+}
+
+// --- thumbnails and their loader ---
+
+TEST(Thumbnail, PicturesAreSqueezedIntoTheirBoxInsideARaisedEdge)
+{
+    configtest::EnsureApplication();
+    testsupport::TempDir dir;
+    struct Case {
+        int width, height;
+        QRect box;
+    };
+    const Case cases[] = {
+        {300, 200, QRect(0, 15, 100, 70)},
+        {200, 300, QRect(15, 0, 70, 100)},
+        {200, 200, QRect(15, 0, 70, 100)},
+        {1600, 1200, QRect(0, 15, 100, 70)},
+    };
+    PLAnyPicDecoder decoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(config::ThumbnailBox(c.width, c.height), c.box);
+        const std::string path = dir.file("p.jpg");
+        WritePicture(path, c.width, c.height, QColor(0, 0, 255));
+        const QImage thumbnail = config::LoadThumbnail(decoder, path);
+        ASSERT_EQ(thumbnail.size(), QSize(100, 100));
+        // Inside the box the picture, outside it white, on the rim the edge.
+        const QRect inner = c.box.adjusted(2, 2, -3, -3);
+        for (const QPoint p : {inner.topLeft(), inner.bottomRight(), inner.center()})
+            EXPECT_GE(QColor(thumbnail.pixel(p)).blue(), 250) << p.x() << "," << p.y();
+        EXPECT_LT(QColor(thumbnail.pixel(inner.center())).red(), 10);
+        const QPoint outside = c.box.left() == 0 ? QPoint(50, 8) : QPoint(8, 50);
+        EXPECT_EQ(thumbnail.pixel(outside), qRgb(255, 255, 255));
+        EXPECT_EQ(thumbnail.pixel(99, 99), qRgb(105, 105, 105));
+        EXPECT_EQ(thumbnail.pixel(1, 1), qRgb(255, 255, 255));
+        EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(227, 227, 227));
+    }
+    testsupport::WriteFile(dir.file("bad.jpg"), "\xFF\xD8 broken");
+    EXPECT_TRUE(config::LoadThumbnail(decoder, dir.file("bad.jpg")).isNull());
+    EXPECT_TRUE(config::LoadThumbnail(decoder, dir.file("missing.jpg")).isNull());
+}
+
+TEST(ThumbnailLoader, PostsNothingOnceAskedToStop)
+{
+    configtest::EnsureApplication();
+    testsupport::TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back("p" + std::to_string(i) + ".jpg");
+        WritePicture(dir.file(names.back()), 800, 600, Qt::green);
+    }
+    auto context = std::make_unique<QObject>();
+    int begun = 0;
+    int done = 0;
+    bool finished = false;
+    config::CThumbnailLoader::Callbacks callbacks;
+    callbacks.begin = [&](int) { ++begun; };
+    callbacks.done = [&](int, const QImage&) { ++done; };
+    callbacks.finished = [&] { finished = true; };
+    config::CThumbnailLoader loader(dir.path(), names, context.get(), callbacks);
+    ASSERT_TRUE(WaitUntil([&] { return done >= 2; }));
+    loader.RequestStop();
+    const int doneAtStop = done;
+    context.reset(); // posted calls go with their context
+    EXPECT_TRUE(loader.WaitForEnd(config::CThumbnailLoader::kStopWaitMs * 30));
+    QApplication::processEvents();
+    EXPECT_EQ(done, doneAtStop);
+    EXPECT_LT(done, 30);
+    EXPECT_FALSE(finished);
+}
+
+TEST(ThumbnailLoader, DeliversEveryPictureInOrderThenFinishes)
+{
+    configtest::EnsureApplication();
+    testsupport::TempDir dir;
+    const std::vector<std::string> names = {"a.jpg", "missing.jpg", "c.jpg"};
+    WritePicture(dir.file("a.jpg"), 40, 30, Qt::red);
+    WritePicture(dir.file("c.jpg"), 30, 40, Qt::red);
+    QObject context;
+    std::vector<std::pair<int, bool>> results;
+    std::vector<int> begun;
+    bool finished = false;
+    config::CThumbnailLoader::Callbacks callbacks;
+    callbacks.begin = [&](int index) { begun.push_back(index); };
+    callbacks.done = [&](int index, const QImage& image) { results.emplace_back(index, !image.isNull()); };
+    callbacks.finished = [&] { finished = true; };
+    config::CThumbnailLoader loader(dir.path(), names, &context, callbacks);
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(begun, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}));
+}
+
+}
+
+#include "ConfigDialogTest.moc"

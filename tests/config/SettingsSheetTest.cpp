@@ -1,0 +1,335 @@
+// The settings sheet on Qt's offscreen platform: pages, rules, range checks,
+// questions and what OK, Apply and Cancel write.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestSupport.h"
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "config/CPropertyPageImages.h"
+#include "config/CPropertyPageScreenZandoroPV.h"
+#include "config/CPropertyPageTicker.h"
+#include "config/CPropertyPageWallpaper.h"
+#include "config/CPropertySheetOptions.h"
+#include "config/CUpDownCtrl.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using config::CPropertyPage;
+using config::CPropertyPageImages;
+using config::CPropertyPageScreenZandoroPV;
+using config::CPropertyPageTicker;
+using config::CPropertySheetOptions;
+using platform::MessageResult;
+namespace settings = app::Settings;
+
+enum Page { kCommon, kNewsflash, kImages, kWallpaper };
+
+class SettingsSheetTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        configtest::EnsureApplication();
+        configtest::ForgetSettings();
+        setenv("LANGUAGE", "en", 1);
+        app::AppContext::SetDatabaseFolderPath(dir.path());
+    }
+    void TearDown() override { setenv("LANGUAGE", "en", 1); }
+
+    // Opens a sheet, runs `body` inside its modal run; the body closes it.
+    static void RunSheet(const std::function<void(CPropertySheetOptions&)>& body)
+    {
+        CPropertySheetOptions sheet;
+        QTimer::singleShot(0, &sheet, [&sheet, &body] {
+            body(sheet);
+            if (sheet.isVisible())
+                sheet.reject();
+        });
+        sheet.DoModal();
+    }
+
+    template <typename T>
+    static T* Control(CPropertySheetOptions& sheet, int page, int id)
+    {
+        sheet.SetActivePage(page);
+        return sheet.Page(page)->Control<T>(id);
+    }
+    static void Press(CPropertySheetOptions& sheet, int id)
+    {
+        sheet.findChild<QPushButton*>(QString::number(id))->click();
+    }
+    // The field loses the focus, as Tab does.
+    static void Leave(QLineEdit* field)
+    {
+        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &event);
+    }
+    static bool Stored(const app::SettingDef& setting)
+    {
+        QSettings file(QString::fromStdString(app::CSettingsStore::GetSettingsFilePath()), QSettings::IniFormat);
+        return file.contains(QString::fromLatin1(setting.section) + "/" + QString::fromLatin1(setting.key));
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(SettingsSheetTest, OpensOnThePageItClosedOnAlsoAfterCancel)
+{
+    int first = -1;
+    RunSheet([&](CPropertySheetOptions& sheet) {
+        first = sheet.ActivePage();
+        EXPECT_TRUE(sheet.SetActivePage(kImages));
+        Press(sheet, CPropertySheetOptions::kCancel);
+    });
+    EXPECT_EQ(first, kCommon);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::DefPage), kImages);
+    RunSheet([](CPropertySheetOptions& sheet) {
+        EXPECT_EQ(sheet.ActivePage(), kImages);
+        EXPECT_TRUE(sheet.Page(kImages)->IsInitialised());
+        EXPECT_FALSE(sheet.Page(kCommon)->IsInitialised());
+    });
+}
+
+TEST_F(SettingsSheetTest, ANumberOutOfRangeIsRefusedAndCorrectedWhenTheFieldIsLeft)
+{
+    configtest::MessageRecorder messages;
+    RunSheet([&](CPropertySheetOptions& sheet) {
+        auto* period = Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod);
+        EXPECT_EQ(period->text(), "15");
+        struct Case {
+            const char* typed;
+            const char* message;
+            const char* after;
+        };
+        const Case cases[] = {
+            {"5", "Please enter an integer between 10 and 300.", "10"},
+            {"301", "Please enter an integer between 10 and 300.", "300"},
+            {"abc", "Please enter an integer.", "300"}, // the previous value
+            {"120", nullptr, "120"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            messages.boxes.clear();
+            period->setText(QString::fromLatin1(c.typed));
+            Leave(period);
+            if (c.message) {
+                ASSERT_EQ(messages.boxes.size(), 1u);
+                EXPECT_EQ(messages.boxes[0].text, c.message);
+                EXPECT_EQ(messages.boxes[0].icon, app::MessageIcon::Exclamation);
+            } else {
+                EXPECT_TRUE(messages.boxes.empty());
+            }
+            EXPECT_EQ(period->text(), QString::fromLatin1(c.after));
+        }
+        // The images limit: 0 and below become 1.
+        auto* count = Control<QLineEdit>(sheet, kImages, CPropertyPageImages::kMaxImagesField);
+        count->setText("-4");
+        Leave(count);
+        EXPECT_EQ(count->text(), "1");
+    });
+}
+
+TEST_F(SettingsSheetTest, ARefusedNumberKeepsTheSheetOnItsPage)
+{
+    configtest::MessageRecorder messages;
+    RunSheet([&](CPropertySheetOptions& sheet) {
+        auto* period = Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod);
+        period->setText("7");
+        EXPECT_FALSE(sheet.SetActivePage(kImages));
+        EXPECT_EQ(sheet.ActivePage(), kCommon);
+        Press(sheet, CPropertySheetOptions::kOk);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(messages.boxes.size(), 2u);
+    });
+    EXPECT_FALSE(Stored(settings::iDisplayPeriod));
+}
+
+TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
+{
+    RunSheet([](CPropertySheetOptions& sheet) {
+        auto* apply = sheet.findChild<QPushButton*>(QString::number(CPropertySheetOptions::kApply));
+        EXPECT_FALSE(apply->isEnabled());
+        Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod)->setText("45");
+        Control<QCheckBox>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisableSound)->click();
+        EXPECT_TRUE(apply->isEnabled());
+        Control<QSlider>(sheet, kNewsflash, CPropertyPageTicker::kInterval)->setValue(20);
+        EXPECT_EQ(Control<QLabel>(sheet, kNewsflash, CPropertyPageTicker::kIntervalValue)->text(), "20");
+        Press(sheet, CPropertySheetOptions::kApply);
+        EXPECT_FALSE(apply->isEnabled());
+        EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
+        Press(sheet, CPropertySheetOptions::kOk);
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
+    EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bCheckDisableSound));
+    EXPECT_TRUE(Stored(settings::ColorRed));
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iUpdateInterval), 20);
+    // Never shown, never written.
+    EXPECT_FALSE(Stored(settings::iDownloadImagesMax));
+    EXPECT_FALSE(Stored(settings::iCycleWallpaper));
+}
+
+TEST_F(SettingsSheetTest, CancelWritesNothing)
+{
+    RunSheet([](CPropertySheetOptions& sheet) {
+        Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod)->setText("45");
+        Press(sheet, CPropertySheetOptions::kCancel);
+    });
+    EXPECT_FALSE(Stored(settings::iDisplayPeriod));
+}
+
+TEST_F(SettingsSheetTest, TheImagesPageGreysOutWhatDoesNotApply)
+{
+    app::CSettingsStore::Write(settings::bCheckDownloadImagesMax, 0);
+    app::CSettingsStore::Write(settings::bCheckDeleteImagesOlderThan, 1);
+    RunSheet([](CPropertySheetOptions& sheet) {
+        auto enabled = [&sheet](int id) {
+            return Control<QWidget>(sheet, kImages, id)->isEnabled();
+        };
+        using P = CPropertyPageImages;
+        EXPECT_TRUE(enabled(P::kMaxAgeField));
+        EXPECT_TRUE(enabled(P::kMaxAgeUpDown));
+        EXPECT_FALSE(enabled(P::kMaxImagesField));
+        EXPECT_FALSE(enabled(P::kMaxSizeField));
+        EXPECT_FALSE(enabled(P::kStretchOnly20));
+
+        auto* restrict = Control<QCheckBox>(sheet, kImages, P::kRestrict);
+        restrict->click();
+        for (const int id : {P::kLimitCount, P::kLimitAge, P::kLimitSize, P::kMaxImagesField, P::kMaxAgeField,
+                             P::kMaxAgeUpDown, P::kDaysLabel, P::kMaxSizeField})
+            EXPECT_FALSE(enabled(id)) << id;
+        restrict->click();
+        EXPECT_TRUE(Control<QRadioButton>(sheet, kImages, P::kLimitAge)->isChecked());
+        EXPECT_TRUE(enabled(P::kMaxAgeField));
+        EXPECT_FALSE(enabled(P::kMaxImagesField));
+
+        Control<QRadioButton>(sheet, kImages, P::kLimitSize)->click();
+        EXPECT_TRUE(enabled(P::kMaxSizeField));
+        EXPECT_FALSE(enabled(P::kMaxAgeField));
+
+        Control<QCheckBox>(sheet, kImages, P::kNoAutoDownload)->click();
+        for (const int id : {P::kInterval, P::kIntervalValue, P::kScaleLow, P::kScaleMiddle, P::kScaleHigh, P::kDays})
+            EXPECT_FALSE(enabled(id)) << id;
+        Control<QCheckBox>(sheet, kImages, P::kStretch)->click();
+        EXPECT_TRUE(enabled(P::kStretchOnly20));
+        EXPECT_FALSE(Control<QCheckBox>(sheet, kNewsflash, CPropertyPageTicker::kHideNews)->isChecked());
+        Control<QCheckBox>(sheet, kNewsflash, CPropertyPageTicker::kHideNews)->click();
+        EXPECT_FALSE(Control<QWidget>(sheet, kNewsflash, CPropertyPageTicker::kInterval)->isEnabled());
+    });
+}
+
+TEST_F(SettingsSheetTest, TheUpDownControlStepsOverTheFieldsOwnRange)
+{
+    RunSheet([](CPropertySheetOptions& sheet) {
+        auto* field = Control<QLineEdit>(sheet, kImages, CPropertyPageImages::kMaxImagesField);
+        auto* upDown = Control<config::CUpDownCtrl>(sheet, kImages, CPropertyPageImages::kMaxImagesUpDown);
+        field->setText("399");
+        upDown->Step(+1);
+        EXPECT_EQ(field->text(), "400");
+        upDown->Step(+1);
+        EXPECT_EQ(field->text(), "400");
+        field->setText("2");
+        upDown->Step(-1);
+        upDown->Step(-1);
+        EXPECT_EQ(field->text(), "1");
+    });
+}
+
+TEST_F(SettingsSheetTest, TheOfflineRuleAsksAndNoUnticksIt)
+{
+    configtest::MessageRecorder messages(MessageResult::No);
+    RunSheet([&](CPropertySheetOptions& sheet) {
+        auto* offline = Control<QCheckBox>(sheet, kCommon, CPropertyPageScreenZandoroPV::kNoConnectionIfOffline);
+        offline->click();
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(messages.boxes[0].icon, app::MessageIcon::Question);
+        EXPECT_EQ(messages.boxes[0].text.rfind("Attention!\n\nThis screen saver", 0), 0u);
+        EXPECT_FALSE(offline->isChecked());
+        messages.Answer(MessageResult::Yes);
+        offline->click();
+        EXPECT_TRUE(offline->isChecked());
+        offline->click(); // unticking asks nothing
+        EXPECT_EQ(messages.boxes.size(), 2u);
+    });
+}
+
+TEST_F(SettingsSheetTest, DeleteCompletelyHappensAtOnceEvenIfTheSheetIsCancelled)
+{
+    for (const char* name : {"a.jpg", "b.jpg"})
+        configtest::WritePicture(dir.file(name), 20, 20, Qt::red);
+    configtest::WriteCatalogue(dir.path(), {"a.jpg", "b.jpg"});
+    configtest::MessageRecorder messages(MessageResult::No);
+    RunSheet([&](CPropertySheetOptions& sheet) {
+        int deleted = 0;
+        QObject::connect(&sheet, &CPropertySheetOptions::databaseDeleted, [&deleted] { ++deleted; });
+        auto* button = Control<QPushButton>(sheet, kImages, CPropertyPageImages::kDeleteAll);
+        button->click();
+        EXPECT_TRUE(std::filesystem::exists(dir.file("a.jpg")));
+        messages.Answer(MessageResult::Yes);
+        button->click();
+        ASSERT_EQ(messages.boxes.size(), 2u);
+        EXPECT_EQ(messages.boxes[1].text,
+                  "Diese Aktion l\xF6scht alle Bilder in ihrer Bilderdatenbank.\n\nWollen sie das wirklich?");
+        EXPECT_EQ(deleted, 1);
+        Press(sheet, CPropertySheetOptions::kCancel);
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
+}
+
+TEST_F(SettingsSheetTest, GermanUsersSeeGermanTextsAndNoGermanNewsBox)
+{
+    struct Case {
+        const char* language;
+        bool newsBox;
+        QStringList titles;
+        QString check, tooltipStart;
+    };
+    const Case cases[] = {
+        {"en", true, {"Common", "Newsflash", "Images", "Wallpaper"}, "Show image description",
+         "Show an image description"},
+        {"de", false, {"Allgemein", "Nachrichteneinblendungen", "Bilder", "Desktopmotiv"}, "Bildbeschreibung",
+         "Blendet eine Bildbeschreibung"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setenv("LANGUAGE", c.language, 1);
+        RunSheet([&c](CPropertySheetOptions& sheet) {
+            auto* tabs = sheet.findChild<QTabWidget*>();
+            QStringList titles;
+            for (int i = 0; i < tabs->count(); ++i)
+                titles << tabs->tabText(i);
+            EXPECT_EQ(titles, c.titles);
+            EXPECT_EQ(Control<QCheckBox>(sheet, kCommon, CPropertyPageScreenZandoroPV::kShowGermanNews)->isVisible(),
+                      c.newsBox);
+            auto* description = Control<QCheckBox>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDescription);
+            EXPECT_EQ(description->text(), c.check);
+            EXPECT_TRUE(description->toolTip().startsWith(c.tooltipStart));
+            // Long tooltips wrap.
+            auto* age = Control<QRadioButton>(sheet, kImages, CPropertyPageImages::kLimitAge);
+            EXPECT_TRUE(age->toolTip().contains('\n'));
+        });
+    }
+}
+
+}
