@@ -100,6 +100,13 @@ constexpr TextPair kDialogTexts[] = {
     {"&Apply", "Ü&bernehmen@"},
     {"Please enter an integer between %1 and %2.", "Bitte geben Sie eine ganze Zahl zwischen %1 und %2 ein.@"},
     {"Please enter an integer.", "Bitte geben Sie eine ganze Zahl ein.@"},
+    // Tooltips of the thumbnails the database limit would remove.
+    {"Will be deleted at the next clean-up: the database keeps only the %d newest images.",
+     "Wird beim nächsten Aufräumen gelöscht: die Datenbank behält nur die %d neuesten Bilder.@"},
+    {"Will be deleted at the next clean-up: it is older than %d days.",
+     "Wird beim nächsten Aufräumen gelöscht: das Bild ist älter als %d Tage.@"},
+    {"Will be deleted at the next clean-up: the database may hold at most %d MB.",
+     "Wird beim nächsten Aufräumen gelöscht: die Datenbank darf höchstens %d MB groß sein.@"},
     // The page titles as the settings sheet shows them: these replace the first
     // twins of the same keys above.
     {"Newsflash", "Nachrichteneinblendungen@"},

@@ -165,6 +165,25 @@ void CPropertyPageImages::OnDeleteAll()
     emit databaseDeleted();
 }
 
+database::DatabaseLimit CPropertyPageImages::CurrentLimit() const
+{
+    auto number = [this](int id, int accepted) {
+        bool ok = false;
+        const long long value = Control<QLineEdit>(id)->text().trimmed().toLongLong(&ok);
+        return ok ? value : accepted;
+    };
+    auto ticked = [this](int id) { return Control<QAbstractButton>(id)->isChecked(); };
+    database::DatabaseLimit::Choice choice;
+    choice.restricted = ticked(kRestrict);
+    choice.age = ticked(kLimitAge);
+    choice.days = number(kMaxAgeField, m_maxAge);
+    choice.size = ticked(kLimitSize);
+    choice.megabytes = number(kMaxSizeField, m_maxMegabytes);
+    choice.count = ticked(kLimitCount);
+    choice.pictures = number(kMaxImagesField, m_maxImages);
+    return database::DatabaseLimit::FromChoice(choice);
+}
+
 void CPropertyPageImages::OnOK()
 {
     UpdateData(true);

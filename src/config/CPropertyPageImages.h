@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/CPropertyPage.h"
+#include "database/DatabaseLimit.h"
 
 namespace config {
 
@@ -41,6 +42,10 @@ public:
     explicit CPropertyPageImages(QWidget* parent = nullptr);
 
     void OnOK() override;
+
+    // The database limit the controls choose as they stand, stored or not. A
+    // field that holds no number counts with the value last accepted.
+    database::DatabaseLimit CurrentLimit() const;
 
 signals:
     // "Delete completely" emptied the image database.

@@ -52,6 +52,7 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
         connect(page, &CPropertyPage::modified, this, [this] { m_apply->setEnabled(true); });
     }
     connect(ImagesPage(), &CPropertyPageImages::databaseDeleted, this, &CPropertySheetOptions::databaseDeleted);
+    connect(ImagesPage(), &CPropertyPage::modified, this, [this] { emit limitChanged(ImagesPage()->CurrentLimit()); });
 
     // The pages' dialog units, the tab bar and the button row below them.
     const QRect page = DialogRect(this, 0, 0, 221, 223);

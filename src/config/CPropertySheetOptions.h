@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "database/DatabaseLimit.h"
 #include "saver/CWndSpecialFX.h"
 
 class QPushButton;
@@ -52,6 +53,9 @@ public:
 signals:
     // "Delete completely" on the Images page emptied the image database.
     void databaseDeleted();
+    // The Images page's controls now choose `limit` (not yet stored): the
+    // configuration dialog shows which pictures it would remove.
+    void limitChanged(const database::DatabaseLimit& limit);
 
 protected:
     void done(int result) override;

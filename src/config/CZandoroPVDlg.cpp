@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TranslateWindow.h"
 #include "saver/CSlideshowWnd.h"
+#include "saver/CZandoroPV.h"
 
 namespace config {
 
@@ -84,6 +86,47 @@ std::vector<std::string> ScanFolder(const std::string& folder)
     for (const QString& entry : entries)
         names.push_back(QFile::encodeName(entry).toStdString());
     return names;
+}
+
+// `pattern` with each "%d" replaced by the next of `numbers`.
+QString WithNumbers(QString pattern, std::initializer_list<long long> numbers)
+{
+    for (const long long number : numbers) {
+        const qsizetype at = pattern.indexOf(QLatin1String("%d"));
+        if (at < 0)
+            break;
+        pattern.replace(at, 2, QString::number(number));
+    }
+    return pattern;
+}
+
+// What the tooltip of a picture over `limit` says.
+QString OverLimitTip(const database::DatabaseLimit& limit)
+{
+    using Kind = database::DatabaseLimit::Kind;
+    switch (limit.kind) {
+    case Kind::None:
+        break;
+    case Kind::Count:
+        return WithNumbers(Translated("Will be deleted at the next clean-up: the database keeps only the %d newest "
+                                      "images."),
+                           {limit.value});
+    case Kind::Age:
+        return WithNumbers(Translated("Will be deleted at the next clean-up: it is older than %d days."), {limit.value});
+    case Kind::Size:
+        return WithNumbers(Translated("Will be deleted at the next clean-up: the database may hold at most %d MB."),
+                           {limit.value / 1048576});
+    }
+    return {};
+}
+
+// The thumbnail as a picture to be removed shows it: faded towards white.
+QImage Dimmed(const QImage& thumbnail)
+{
+    QImage dimmed = thumbnail.copy();
+    QPainter painter(&dimmed);
+    painter.fillRect(dimmed.rect(), QColor(255, 255, 255, 170));
+    return dimmed;
 }
 
 void ShowMessage(QWidget* parent, const char* english, app::MessageIcon icon)
@@ -291,14 +334,8 @@ void CZandoroPVDlg::StartLoader()
 
 void CZandoroPVDlg::OnLoaderBegin(int index)
 {
-    // "%d of %d": the item's number counted from 1, and the number of items.
-    QString text = Translated(kLoadingImage);
-    for (const int number : {index + 1, static_cast<int>(m_loadedNames.size())}) {
-        const qsizetype at = text.indexOf(QLatin1String("%d"));
-        if (at >= 0)
-            text.replace(at, 2, QString::number(number));
-    }
-    m_progress->setFormat(text);
+    m_progress->setFormat(
+        WithNumbers(Translated(kLoadingImage), {index + 1, static_cast<long long>(m_loadedNames.size())}));
     m_progress->setValue(m_progress->value() + 1);
 }
 
@@ -313,10 +350,31 @@ void CZandoroPVDlg::OnThumbnailDone(int index, const QImage& thumbnail)
 void CZandoroPVDlg::ShowItemThumbnail(int index)
 {
     QListWidgetItem* item = m_list->item(index);
-    const QImage& thumbnail = m_thumbnails[static_cast<std::size_t>(index)];
-    if (!item || thumbnail.isNull())
+    if (!item)
         return;
-    item->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+    const bool overLimit = IsOverLimit(index);
+    item->setToolTip(overLimit ? m_overLimitTip : QString());
+    const QImage& thumbnail = m_thumbnails[static_cast<std::size_t>(index)];
+    if (thumbnail.isNull())
+        return;
+    item->setIcon(QIcon(QPixmap::fromImage(overLimit ? Dimmed(thumbnail) : thumbnail)));
+}
+
+void CZandoroPVDlg::ShowPruneForecast(const database::DatabaseLimit& limit)
+{
+    m_overLimit.clear();
+    for (const std::string& path : database::CImageDatabase::ForecastPruning(limit))
+        m_overLimit.insert(database::CImageFolder::FileNameOf(path));
+    m_overLimitTip = OverLimitTip(limit);
+    for (int i = 0; i < m_list->count(); ++i)
+        ShowItemThumbnail(i);
+}
+
+bool CZandoroPVDlg::IsOverLimit(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_loadedNames.size())
+        return false;
+    return m_overLimit.count(m_loadedNames[static_cast<std::size_t>(index)]) != 0;
 }
 
 void CZandoroPVDlg::OnLoaderFinished()
@@ -326,6 +384,7 @@ void CZandoroPVDlg::OnLoaderFinished()
     m_progress->setFormat(QString());
     m_progress->hide();
     m_loader.reset();
+    ShowPruneForecast(database::DatabaseLimit::FromSettings());
 }
 
 QImage CZandoroPVDlg::Thumbnail(int index) const
@@ -364,12 +423,20 @@ void CZandoroPVDlg::OnSettings()
 {
     {
         CPropertySheetOptions sheet;
+        connect(&sheet, &CPropertySheetOptions::limitChanged, this, &CZandoroPVDlg::ShowPruneForecast);
+        connect(&sheet, &CPropertySheetOptions::databaseDeleted, this, [this] {
+            // The thumbnails follow at once; the preview forgets the pictures.
+            if (m_previewPane->State())
+                m_previewPane->State()->ReloadCatalogue();
+            FolderWatch();
+        });
         sheet.DoModal();
     }
     m_previewPane->SetBackgroundColour(Qt::black);
     ResetUpdateStamps();
     database::CImageDatabase::LoadAndPrune();
     FolderWatch();
+    ShowPruneForecast(database::DatabaseLimit::FromSettings());
     BringToTop();
 }
 

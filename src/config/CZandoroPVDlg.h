@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <QDialog>
 #include <QImage>
 #include <QString>
 
+#include "database/DatabaseLimit.h"
 #include "platform/CWindowTimers.h"
 #include "saver/CWndSpecialFX.h"
 
@@ -89,6 +91,14 @@ public:
     QImage Thumbnail(int index) const;
     saver::CSlideshowWnd* PreviewPane() const { return m_previewPane; }
 
+    // Dims the thumbnails of the pictures that pruning with `limit` would delete
+    // and gives them a tooltip that names the limit; the others look normal. Runs
+    // with the stored limit after every load and after the settings sheet, and
+    // with the Images page's unsaved limit while the sheet is open.
+    void ShowPruneForecast(const database::DatabaseLimit& limit);
+    // True when item `index` is dimmed by the last forecast.
+    bool IsOverLimit(int index) const;
+
     // The program the Preview button starts; this program's own file by default.
     void SetProgramPath(const QString& path) { m_programPath = path; }
 
@@ -129,6 +139,9 @@ private:
     saver::CWndSpecialFX m_effects;
     QString m_programPath;
     bool m_closing = false;
+    // The file names the last forecast marked, and the tooltip that says why.
+    std::unordered_set<std::string> m_overLimit;
+    QString m_overLimitTip;
 };
 
 }

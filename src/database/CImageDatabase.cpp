@@ -411,7 +411,7 @@ void CImageDatabase::SortByTime()
     Rebuild(order);
 }
 
-bool CImageDatabase::PruneByAge(long long days)
+std::vector<int> CImageDatabase::OlderThan(long long days) const
 {
     // The ten oldest entries stay whatever their age.
     constexpr int kAlwaysKept = 10;
@@ -421,50 +421,73 @@ bool CImageDatabase::PruneByAge(long long days)
         if (IsOlder(*m_root->getChild(i), days, now))
             old.push_back(i);
     }
-    return RemoveEntries(old);
+    return old;
 }
 
-bool CImageDatabase::PruneBySize(long long bytes)
+std::vector<int> CImageDatabase::BeyondSize(long long bytes) const
 {
     SizeSum sum;
     for (int i = GetCount() - 1; i >= 0; --i) {
         sum.Add(ReadNumber(*m_root->getChild(i), kFileSize, -1));
         if (sum.Reaches(bytes))
-            return RemoveEntries(FirstIndexes(i + 1));
+            return FirstIndexes(i + 1);
     }
-    return false;
+    return {};
 }
 
-bool CImageDatabase::PruneByCount(long long pictures)
+std::vector<int> CImageDatabase::BeyondCount(long long pictures) const
 {
     const long long count = GetCount();
     if (pictures < 0 || count <= pictures)
-        return false;
-    return RemoveEntries(FirstIndexes(static_cast<int>(count - pictures)));
+        return {};
+    return FirstIndexes(static_cast<int>(count - pictures));
 }
 
-bool CImageDatabase::Prune()
+std::vector<int> CImageDatabase::EntriesOverLimit(const DatabaseLimit& limit) const
 {
-    DropMissingFiles();
-    SortByTime();
-    bool removed = false;
-    const DatabaseLimit limit = DatabaseLimit::FromSettings();
     switch (limit.kind) {
     case DatabaseLimit::Kind::None:
         break;
     case DatabaseLimit::Kind::Age:
-        removed = PruneByAge(limit.value);
-        break;
+        return OlderThan(limit.value);
     case DatabaseLimit::Kind::Size:
-        removed = PruneBySize(limit.value);
-        break;
+        return BeyondSize(limit.value);
     case DatabaseLimit::Kind::Count:
-        removed = PruneByCount(limit.value);
-        break;
+        return BeyondCount(limit.value);
     }
+    return {};
+}
+
+void CImageDatabase::PrepareForLimit()
+{
+    DropMissingFiles();
+    SortByTime();
+}
+
+bool CImageDatabase::Prune()
+{
+    PrepareForLimit();
+    const bool removed = RemoveEntries(EntriesOverLimit(DatabaseLimit::FromSettings()));
     if (!m_path.empty())
         Save(m_path);
     return removed;
+}
+
+std::vector<std::string> CImageDatabase::ForecastPruning(const DatabaseLimit& limit)
+{
+    std::vector<std::string> files;
+    if (limit.kind == DatabaseLimit::Kind::None)
+        return files;
+    CImageDatabase catalogue;
+    if (!catalogue.Load(app::AppContext::GetCatalogueFilePath()))
+        return files;
+    // What Prune does before its limit, on this instance only.
+    catalogue.PrepareForLimit();
+    for (const int i : catalogue.EntriesOverLimit(limit)) {
+        if (const std::optional<std::string> path = catalogue.Entry(i)->findAttribute(kFilePath))
+            files.push_back(*path);
+    }
+    return files;
 }
 
 bool CImageDatabase::LoadAndPrune()

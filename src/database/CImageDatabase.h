@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/CImageFolder.h"
+#include "database/DatabaseLimit.h"
 #include "util/XML2_Element.h"
 
 namespace database {
@@ -110,6 +111,9 @@ public:
     // Then Save to the catalogue path of the last Load, changed or not. True when
     // the limit removed at least one entry (dropped vanished ones do not count).
     bool Prune();
+    // The entries, by index in catalogue order, that `limit` removes from the
+    // catalogue as it stands (the rules of Prune above). Removes nothing.
+    std::vector<int> EntriesOverLimit(const DatabaseLimit& limit) const;
 
     // Each of these works on a fresh instance loaded from the program's catalogue
     // path (app::AppContext::GetCatalogueFilePath()), holding the image folder's
@@ -128,12 +132,19 @@ public:
     // the entries Prune saved and the next DropMissingFiles clears them. The caller
     // reloads any other instance it holds (the slideshow's) afterwards.
     static void DeleteAll();
+    // The pictures (n of each entry) that pruning with `limit` would delete now;
+    // with DatabaseLimit::FromSettings(), what the next LoadAndPrune deletes. Loads
+    // a fresh instance and changes nothing on disk. A catalogue that cannot be
+    // loaded gives nothing.
+    static std::vector<std::string> ForecastPruning(const DatabaseLimit& limit);
 
     // The process-wide recovery mark: set while a load recovers from a malformed
     // catalogue.
     static bool IsRecovering();
 
 private:
+    // What Prune does before it applies a limit: DropMissingFiles, SortByTime.
+    void PrepareForLimit();
     // Entry i; throws std::invalid_argument when i is out of range.
     util::xml::XML2_Element* Entry(int i) const;
     bool RecoverFromMalformed(const std::string& path);
@@ -152,9 +163,9 @@ private:
     // "/"). Two entries whose n both lie in the image folder name the same file
     // exactly when their file names are equal. Built on first use.
     std::unordered_map<std::string, int>& FileNameUses();
-    bool PruneByAge(long long days);
-    bool PruneBySize(long long bytes);
-    bool PruneByCount(long long pictures);
+    std::vector<int> OlderThan(long long days) const;
+    std::vector<int> BeyondSize(long long bytes) const;
+    std::vector<int> BeyondCount(long long pictures) const;
 
     std::unique_ptr<util::xml::XML2_Element> m_root;
     std::string m_path;

@@ -7,28 +7,35 @@
 
 namespace database {
 
-namespace {
-
-long long ReadAtLeastMinimum(const app::SettingDef& setting)
-{
-    const long long value = app::CSettingsStore::ReadInt(setting);
-    return setting.hasRange() ? std::max<long long>(value, setting.min) : value;
-}
-
-}
-
 DatabaseLimit DatabaseLimit::FromSettings()
 {
     using app::CSettingsStore;
     namespace S = app::Settings;
-    if (!CSettingsStore::ReadFlag(S::bCheckDatabaseRestricted))
+    Choice choice;
+    choice.restricted = CSettingsStore::ReadFlag(S::bCheckDatabaseRestricted);
+    choice.age = CSettingsStore::ReadFlag(S::bCheckDeleteImagesOlderThan);
+    choice.days = CSettingsStore::ReadInt(S::iDeleteImagesOlderThan);
+    choice.size = CSettingsStore::ReadFlag(S::bCheckDownloadImagesMaxMB);
+    choice.megabytes = CSettingsStore::ReadInt(S::iDowloadImagesMaxMB);
+    choice.count = CSettingsStore::ReadFlag(S::bCheckDownloadImagesMax);
+    choice.pictures = CSettingsStore::ReadInt(S::iDownloadImagesMax);
+    return FromChoice(choice);
+}
+
+DatabaseLimit DatabaseLimit::FromChoice(const Choice& choice)
+{
+    namespace S = app::Settings;
+    auto atLeastMinimum = [](long long value, const app::SettingDef& setting) {
+        return setting.hasRange() ? std::max<long long>(value, setting.min) : value;
+    };
+    if (!choice.restricted)
         return None();
-    if (CSettingsStore::ReadFlag(S::bCheckDeleteImagesOlderThan))
-        return Age(ReadAtLeastMinimum(S::iDeleteImagesOlderThan));
-    if (CSettingsStore::ReadFlag(S::bCheckDownloadImagesMaxMB))
-        return SizeMegabytes(ReadAtLeastMinimum(S::iDowloadImagesMaxMB));
-    if (CSettingsStore::ReadFlag(S::bCheckDownloadImagesMax))
-        return Count(ReadAtLeastMinimum(S::iDownloadImagesMax));
+    if (choice.age)
+        return Age(atLeastMinimum(choice.days, S::iDeleteImagesOlderThan));
+    if (choice.size)
+        return SizeMegabytes(atLeastMinimum(choice.megabytes, S::iDowloadImagesMaxMB));
+    if (choice.count)
+        return Count(atLeastMinimum(choice.pictures, S::iDownloadImagesMax));
     return None();
 }
 

@@ -23,6 +23,20 @@ struct DatabaseLimit {
     // damaged settings file and would otherwise delete every picture.
     static DatabaseLimit FromSettings();
 
+    // The values FromSettings reads, as the settings editor holds them before they
+    // are stored.
+    struct Choice {
+        bool restricted = false;
+        bool age = false;
+        long long days = 0;
+        bool size = false;
+        long long megabytes = 0;
+        bool count = false;
+        long long pictures = 0;
+    };
+    // The limit of `choice` by the rules of FromSettings, low numbers raised alike.
+    static DatabaseLimit FromChoice(const Choice& choice);
+
     static DatabaseLimit None() { return {}; }
     static DatabaseLimit Age(long long days) { return {Kind::Age, days}; }
     static DatabaseLimit SizeMegabytes(long long megabytes) { return {Kind::Size, megabytes * 1048576}; }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QUrl>
@@ -21,10 +22,12 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "config/CPropertyPageImages.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CThumbnailLoader.h"
 #include "config/CZandoroPVDlg.h"
 #include "config/ThumbnailImage.h"
+#include "database/DatabaseLimit.h"
 #include "image/PLAnyPicDecoder.h"
 #include "support/TempDir.h"
 
@@ -211,6 +214,57 @@ TEST_F(ConfigDialogTest, TheSettingsSheetIsFollowedByPruningAndANewScan)
     });
     EXPECT_FALSE(std::filesystem::exists(dir.file("old.jpg")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("new.jpg")));
+}
+
+TEST_F(ConfigDialogTest, PicturesALimitWouldRemoveAreDimmedWhileTheLimitIsEdited)
+{
+    app::CSettingsStore::Write(settings::bCheckDatabaseRestricted, 0);
+    AddPictures({"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"}); // oldest first
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 5); }));
+        auto dimmed = [&dialog, this] {
+            std::vector<std::string> names;
+            for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"}) {
+                if (dialog.IsOverLimit(IndexOf(dialog, name)))
+                    names.push_back(name);
+            }
+            return names;
+        };
+        EXPECT_TRUE(dimmed().empty());
+        const int first = IndexOf(dialog, "p1.jpg");
+        const QImage normal = List(dialog)->item(first)->icon().pixmap(100, 100).toImage();
+
+        // The Images page's unsaved choice, keep the three newest, shows at once.
+        std::vector<std::string> whileEditing;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<config::CPropertySheetOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(2);
+            auto* page = sheet->ImagesPage();
+            page->Control<QAbstractButton>(config::CPropertyPageImages::kRestrict)->click();
+            page->Control<QAbstractButton>(config::CPropertyPageImages::kLimitCount)->click();
+            auto* field = page->Control<QLineEdit>(config::CPropertyPageImages::kMaxImagesField);
+            field->setText("3");
+            emit field->textEdited("3");
+            whileEditing = dimmed();
+            sheet->reject();
+        });
+        dialog.OnSettings();
+        EXPECT_EQ(whileEditing, (std::vector<std::string>{"p1.jpg", "p2.jpg"}));
+        // After Cancel the stored limit (none) counts again, and nothing was deleted.
+        EXPECT_TRUE(dimmed().empty());
+        EXPECT_TRUE(std::filesystem::exists(dir.file("p1.jpg")));
+
+        dialog.ShowPruneForecast(database::DatabaseLimit::Count(3));
+        EXPECT_EQ(dimmed(), (std::vector<std::string>{"p1.jpg", "p2.jpg"}));
+        EXPECT_EQ(List(dialog)->item(first)->toolTip(),
+                  "Will be deleted at the next clean-up: the database keeps only the 3 newest images.");
+        EXPECT_NE(List(dialog)->item(first)->icon().pixmap(100, 100).toImage(), normal);
+        EXPECT_TRUE(List(dialog)->item(IndexOf(dialog, "p5.jpg"))->toolTip().isEmpty());
+        dialog.ShowPruneForecast(database::DatabaseLimit::None());
+        EXPECT_TRUE(dimmed().empty());
+        EXPECT_EQ(List(dialog)->item(first)->icon().pixmap(100, 100).toImage(), normal);
+    });
 }
 
 TEST_F(ConfigDialogTest, HomePageButtonsOpenTheirAddresses)

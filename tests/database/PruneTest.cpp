@@ -318,3 +318,44 @@ TEST_F(PruneTest, VanishedPicturesDisappearAtTheNextPrune)
 }
 
 }
+
+TEST_F(PruneTest, TheForecastNamesWhatTheNextPruningDeletesAndDeletesNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> settings;
+        DatabaseLimit::Kind kind;
+    };
+    const Case cases[] = {
+        {"count", {{"iDownloadImagesMax", 12}}, DatabaseLimit::Kind::Count},
+        {"age", {{"bCheckDeleteImagesOlderThan", 1}, {"iDeleteImagesOlderThan", 14}}, DatabaseLimit::Kind::Age},
+        {"size", {{"bCheckDownloadImagesMaxMB", 1}, {"iDowloadImagesMaxMB", 1}}, DatabaseLimit::Kind::Size},
+        {"unrestricted", {{"bCheckDatabaseRestricted", 0}}, DatabaseLimit::Kind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetImagesSetting("bCheckDatabaseRestricted", 1);
+        SetImagesSetting("bCheckDeleteImagesOlderThan", 0);
+        SetImagesSetting("bCheckDownloadImagesMaxMB", 0);
+        for (const auto& [key, value] : c.settings)
+            SetImagesSetting(key, value);
+        std::vector<long> ages;
+        for (long age = 40; age > 0; age -= 2)
+            ages.push_back(age);
+        const std::vector<EntrySpec> entries = Entries(std::vector<long>(ages.size(), 100000), ages);
+        WriteCatalogue(entries);
+
+        EXPECT_EQ(DatabaseLimit::FromSettings().kind, c.kind);
+        const std::vector<std::string> forecast = CImageDatabase::ForecastPruning(DatabaseLimit::FromSettings());
+        for (const EntrySpec& entry : entries)
+            EXPECT_TRUE(Exists(*entry.n));
+        CImageDatabase::LoadAndPrune();
+        std::vector<std::string> deleted;
+        for (const EntrySpec& entry : entries) {
+            if (!Exists(*entry.n))
+                deleted.push_back(*entry.n);
+        }
+        EXPECT_EQ(forecast, deleted);
+        EXPECT_EQ(deleted.empty(), c.kind == DatabaseLimit::Kind::None);
+    }
+}
