@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolTip>
 
@@ -119,10 +120,13 @@ void CPropertyPage::Exchange::Slider(QSlider* slider, int& member)
 {
     if (m_failed || !slider)
         return;
-    if (m_save)
+    if (m_save) {
         member = slider->value();
-    else
-        slider->setValue(member);
+        return;
+    }
+    // Filling the controls is no change by the user.
+    const QSignalBlocker quiet(slider);
+    slider->setValue(member);
 }
 
 // --- page ---
@@ -141,6 +145,34 @@ void CPropertyPage::EnsureInitialised()
     m_initialised = true;
     OnInitDialog();
     platform::TranslateWindow(this, app::CTranslator::GetTextLanguage());
+    FitTexts();
+}
+
+void CPropertyPage::FitTexts()
+{
+    // Every page is 220 dialog units wide, or as wide as the sheet makes it.
+    const int margin = Units(0, 0, 4, 4).width();
+    const int pageWidth = std::max(Units(0, 0, 220, 0).width(), m_roomWidth);
+    auto fit = [margin, pageWidth](QWidget* control, bool toTheLeft) {
+        const int wanted = control->sizeHint().width();
+        QRect rect = control->geometry();
+        if (wanted <= rect.width())
+            return;
+        if (toTheLeft)
+            rect.setLeft(std::max(margin, rect.right() - wanted + 1));
+        else
+            rect.setWidth(std::min(wanted, pageWidth - margin - rect.left()));
+        control->setGeometry(rect);
+    };
+    // The page's own frame (a group box without text) takes the room as well.
+    for (QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        if (group->title().isEmpty())
+            group->resize(pageWidth - 2 * group->x(), group->height());
+    }
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        fit(label, (label->alignment() & Qt::AlignRight) != 0);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        fit(button, false);
 }
 
 void CPropertyPage::showEvent(QShowEvent* event)

@@ -37,6 +37,8 @@ public:
     bool IsInitialised() const { return m_initialised; }
     // Runs OnInitDialog unless it ran already.
     void EnsureInitialised();
+    // The width in pixels the sheet gives its pages; texts may use all of it.
+    void SetRoomWidth(int pixels) { m_roomWidth = pixels; }
 
     // Copies the controls into the members (`save`) or the members into the
     // controls. Saving tests each number against its range and refuses, with the
@@ -92,6 +94,10 @@ protected:
     void Enable(std::initializer_list<int> ids, bool enabled);
 
 private:
+    // Widens labels and buttons whose (translated) text is wider than the room the
+    // layout gives them: right-aligned ones to the left, the others to the right,
+    // never beyond the page. The layout was made for a narrower font.
+    void FitTexts();
     // A number field was left: copy, correct to the range, copy back.
     void OnNumberFieldLeft(QLineEdit* field);
     struct NumberRange {
@@ -103,6 +109,7 @@ private:
     const char* m_title;
     bool m_initialised = false;
     bool m_leavingField = false;
+    int m_roomWidth = 0;
     std::vector<NumberRange> m_ranges;
 };
 

@@ -35,7 +35,7 @@ CPropertyPageScreenZandoroPV::CPropertyPageScreenZandoroPV(QWidget* parent)
 {
     // Dialog 104, 220 x 220 dialog units.
     AddGroup("", QRect(7, 7, 206, 206));
-    AddLabel(0, "Show every image", QRect(24, 28, 59, 8));
+    AddLabel(0, "Show every image", QRect(24, 28, 59, 8), Qt::AlignRight);
     AddNumberField(kDisplayPeriod, kDisplayPeriodUpDown, QRect(86, 26, 28, 14), settings::iDisplayPeriod.min,
                    settings::iDisplayPeriod.max);
     AddLabel(0, "Seconds", QRect(117, 29, 29, 8));

@@ -59,7 +59,11 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
     const QRect button = DialogRect(this, 0, 0, 50, 14);
     const int margin = DialogRect(this, 0, 0, 7, 7).width();
     const int tabBar = m_tabs->tabBar()->sizeHint().height();
-    m_tabs->setGeometry(margin, margin, page.width() + 4, page.height() + tabBar + 4);
+    // Long page titles (German ones) widen the sheet rather than scroll.
+    const int pageWidth = std::max(page.width(), m_tabs->tabBar()->sizeHint().width() + margin);
+    m_tabs->setGeometry(margin, margin, pageWidth + 4, page.height() + tabBar + 4);
+    for (CPropertyPage* shown : m_pages)
+        shown->SetRoomWidth(pageWidth);
     const int buttonsTop = m_tabs->geometry().bottom() + margin;
     setFixedSize(m_tabs->geometry().right() + margin + 1, buttonsTop + button.height() + margin);
 

@@ -167,6 +167,9 @@ TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
 {
     RunSheet([](CPropertySheetOptions& sheet) {
         auto* apply = sheet.findChild<QPushButton*>(QString::number(CPropertySheetOptions::kApply));
+        // Showing the pages changes nothing.
+        for (const int page : {kNewsflash, kImages, kWallpaper, kCommon})
+            sheet.SetActivePage(page);
         EXPECT_FALSE(apply->isEnabled());
         Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod)->setText("45");
         Control<QCheckBox>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisableSound)->click();
@@ -183,7 +186,16 @@ TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
     EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bCheckDisableSound));
     EXPECT_TRUE(Stored(settings::ColorRed));
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iUpdateInterval), 20);
-    // Never shown, never written.
+}
+
+TEST_F(SettingsSheetTest, APageThatWasNeverShownWritesNothing)
+{
+    RunSheet([](CPropertySheetOptions& sheet) {
+        Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod)->setText("45");
+        Press(sheet, CPropertySheetOptions::kOk);
+    });
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
+    EXPECT_FALSE(Stored(settings::iUpdateInterval));
     EXPECT_FALSE(Stored(settings::iDownloadImagesMax));
     EXPECT_FALSE(Stored(settings::iCycleWallpaper));
 }

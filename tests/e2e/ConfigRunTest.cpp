@@ -1,0 +1,285 @@
+// Runs zandoro-saver -c on a folder of 50 pictures under Xvfb with a window
+// manager: looks at the dialog in English and German, clicks a thumbnail, opens
+// the settings sheet, changes the display period and checks the settings file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "support/TempDir.h"
+
+namespace settings = app::Settings;
+
+namespace {
+
+constexpr int kPictures = 50;
+// The dialog's and the sheet's size in dialog units: positions inside them scale
+// with the window's real size, whatever the font.
+constexpr int kDialogUnitsWide = 498;
+constexpr int kDialogUnitsHigh = 210;
+
+QColor PictureColour(int i)
+{
+    return QColor::fromHsv((i * 47) % 360, 200, 220);
+}
+
+void PrepareFolder(const std::string& folder)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(PictureColour(i));
+        image.save(QString::fromStdString(path), "JPEG", 95);
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"20000\" ft=\"" + std::to_string(1700000000 + i * 60)
+               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
+    }
+    xml += "</DATABASE>";
+    testsupport::WriteFile(folder + "/pic_info.xml", xml);
+}
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+class ConfigRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "config_e2e_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        StartXvfb();
+        windowManager.setProcessEnvironment(env);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(5000));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&program, &windowManager, &xvfb}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    void StartXvfb()
+    {
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24")});
+        ASSERT_TRUE(xvfb.waitForStarted(5000));
+        QByteArray number;
+        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+            number += xvfb.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    // Runs a tool to its end; its standard output, or nothing when it failed.
+    QString Run(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(tool, arguments);
+        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+            return {};
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The first window named `name`, waited for up to 20 s; "" when none came.
+    QString WaitForWindow(const QString& name)
+    {
+        const QString found = Run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), name});
+        return found.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // The window's client area on the screen. Its place is taken from the pointer
+    // moved to the window's corner: under a reparenting window manager the
+    // geometry query reports the frame's offset twice.
+    QRect Geometry(const QString& window)
+    {
+        auto values = [](const QString& shell) {
+            QMap<QString, int> map;
+            for (const QString& line : shell.split(QLatin1Char('\n')))
+                map[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1).toInt();
+            return map;
+        };
+        const auto size = values(Run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("0"), QStringLiteral("0")});
+        const auto corner = values(Run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"),
+                                                                   QStringLiteral("--shell")}));
+        return QRect(corner.value("X"), corner.value("Y"), size.value("WIDTH"), size.value("HEIGHT"));
+    }
+
+    // A point given in the dialog's units, on the screen.
+    static QPoint At(const QRect& window, double unitsX, double unitsY)
+    {
+        return window.topLeft()
+               + QPoint(static_cast<int>(unitsX * window.width() / kDialogUnitsWide),
+                        static_cast<int>(unitsY * window.height() / kDialogUnitsHigh));
+    }
+
+    void Click(QPoint point)
+    {
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    void Keys(const QStringList& keys)
+    {
+        Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                   QStringLiteral("50")} + keys);
+    }
+
+    // A screenshot of the whole screen, kept in the build folder to be looked at.
+    QImage Screenshot(const QString& name)
+    {
+        const QString file = QString::fromLocal8Bit(std::getenv("ZANDORO_BINARY_DIR")) + "/tests/e2e/" + name;
+        Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Takes screenshots until `ready` holds for one, for at most 20 s.
+    QImage WaitForScreen(const QString& name, const std::function<bool(const QImage&)>& ready)
+    {
+        QImage shot;
+        for (int attempt = 0; attempt < 80; ++attempt) {
+            shot = Screenshot(name);
+            if (!shot.isNull() && ready(shot))
+                break;
+            QThread::msleep(250);
+        }
+        return shot;
+    }
+
+    void StartProgram(const char* language)
+    {
+        QProcessEnvironment programEnv = env;
+        programEnv.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
+        program.setProcessEnvironment(programEnv);
+        program.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-c")});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    }
+
+    void Close(const QString& window)
+    {
+        Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        Keys({QStringLiteral("Escape")});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // The first thumbnail's picture lies at (8 + 50, 10 + 50) pixels in the list,
+    // which starts at 6 x 8 dialog units.
+    static bool ThumbnailsShown(const QImage& shot, const QRect& dialog)
+    {
+        const QPoint first = At(dialog, 6, 8) + QPoint(60, 58);
+        return Distance(shot.pixel(first), qRgb(255, 255, 255)) > 60;
+    }
+
+    testsupport::TempDir folder;
+    QProcess xvfb;
+    QProcess windowManager;
+    QProcess program;
+    QProcessEnvironment env;
+};
+
+}
+
+TEST_F(ConfigRunTest, ThumbnailsSelectionAndTheSettingsSheetInEnglishAndGerman)
+{
+    const std::string pictures = folder.path() + "/ZandoroSaverPix";
+    std::filesystem::create_directories(pictures);
+    PrepareFolder(pictures);
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+
+    StartProgram("en");
+    const QString dialogWindow = WaitForWindow(QStringLiteral("Zandoro-Screensaver"));
+    ASSERT_FALSE(dialogWindow.isEmpty());
+    const QRect dialog = Geometry(dialogWindow);
+    ASSERT_GT(dialog.width(), kDialogUnitsWide);
+    const QImage english = WaitForScreen(QStringLiteral("config-en.png"),
+                                         [&dialog](const QImage& shot) { return ThumbnailsShown(shot, dialog); });
+    ASSERT_TRUE(ThumbnailsShown(english, dialog));
+
+    // A click on the first thumbnail shows its picture in the preview pane.
+    const QPoint thumbnail = At(dialog, 6, 8) + QPoint(60, 58);
+    const QRgb picked = english.pixel(thumbnail);
+    Click(thumbnail);
+    const QPoint paneCentre = At(dialog, 354 + 129 / 2.0, 13 + 96 / 2.0);
+    const QImage selected = WaitForScreen(QStringLiteral("config-en-selected.png"), [&](const QImage& shot) {
+        return Distance(shot.pixel(paneCentre), picked) < 40;
+    });
+    EXPECT_LT(Distance(selected.pixel(paneCentre), picked), 40);
+
+    // Settings..., the display period 45, OK.
+    Click(At(dialog, 254 + 45, 26 + 7));
+    const QString sheetWindow = WaitForWindow(QStringLiteral("Settings\\.\\.\\."));
+    ASSERT_FALSE(sheetWindow.isEmpty());
+    const QRect sheet = Geometry(sheetWindow);
+    Screenshot(QStringLiteral("config-en-sheet.png"));
+    // The field lies 26 units down and 86 across on the page, below the tab bar.
+    const double unit = static_cast<double>(dialog.width()) / kDialogUnitsWide;
+    const int tabBar = static_cast<int>(12 * unit);
+    Click(sheet.topLeft() + QPoint(static_cast<int>((8 + 86 + 8) * unit), static_cast<int>((8 + 26 + 7) * unit) + tabBar));
+    Keys({QStringLiteral("ctrl+a"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("Tab"),
+          QStringLiteral("Return")});
+    for (int attempt = 0; attempt < 40 && app::CSettingsStore::ReadInt(settings::iDisplayPeriod) != 45; ++attempt)
+        QThread::msleep(250);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::DefPage), 0);
+    Close(dialogWindow);
+
+    // German: the same dialog with German texts, the sheet with its German caption.
+    StartProgram("de");
+    const QString germanWindow = WaitForWindow(QStringLiteral("Zandoro-Screensaver"));
+    ASSERT_FALSE(germanWindow.isEmpty());
+    const QRect germanDialog = Geometry(germanWindow);
+    const QImage german = WaitForScreen(QStringLiteral("config-de.png"), [&germanDialog](const QImage& shot) {
+        return ThumbnailsShown(shot, germanDialog);
+    });
+    EXPECT_TRUE(ThumbnailsShown(german, germanDialog));
+    Click(At(germanDialog, 254 + 45, 26 + 7));
+    const QString germanSheet = WaitForWindow(QStringLiteral("Einstellungen\\.\\.\\."));
+    EXPECT_FALSE(germanSheet.isEmpty());
+    Screenshot(QStringLiteral("config-de-sheet.png"));
+    Keys({QStringLiteral("Escape")});
+    QThread::msleep(500);
+    Close(germanWindow);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
+    EXPECT_EQ(std::filesystem::exists(pictures + "/pic0.jpg"), true);
+}
