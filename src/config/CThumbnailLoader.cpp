@@ -1,5 +1,7 @@
 #include "config/CThumbnailLoader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -27,9 +29,12 @@ struct CThumbnailLoader::Shared {
     std::mutex postMutex;
     bool stop = false;
 
+    // The next picture a worker takes.
+    std::atomic<int> next{0};
+
     std::mutex endMutex;
     std::condition_variable endSignal;
-    bool ended = false;
+    int running = 0;
 
     bool Stopping()
     {
@@ -57,16 +62,23 @@ CThumbnailLoader::CThumbnailLoader(std::string folder, std::vector<std::string> 
     m_shared->names = std::move(names);
     m_shared->context = context;
     m_shared->callbacks = std::move(callbacks);
-    m_thread = std::thread(&CThumbnailLoader::Run, m_shared);
+    constexpr unsigned kMostWorkers = 4;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers);
+    m_shared->running = static_cast<int>(workers);
+    for (unsigned i = 0; i < workers; ++i)
+        m_threads.emplace_back(&CThumbnailLoader::Run, m_shared);
 }
 
 CThumbnailLoader::~CThumbnailLoader()
 {
     RequestStop();
-    if (WaitForEnd(kStopWaitMs))
-        m_thread.join();
-    else
-        m_thread.detach(); // it holds its own data and posts nothing more
+    const bool ended = WaitForEnd(kStopWaitMs);
+    for (std::thread& thread : m_threads) {
+        if (ended)
+            thread.join();
+        else
+            thread.detach(); // it holds its own data and posts nothing more
+    }
 }
 
 void CThumbnailLoader::RequestStop()
@@ -79,7 +91,7 @@ bool CThumbnailLoader::WaitForEnd(int timeoutMs)
 {
     std::unique_lock lock(m_shared->endMutex);
     return m_shared->endSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                        [this] { return m_shared->ended; });
+                                        [this] { return m_shared->running == 0; });
 }
 
 void CThumbnailLoader::Run(const std::shared_ptr<Shared>& shared)
@@ -88,17 +100,19 @@ void CThumbnailLoader::Run(const std::shared_ptr<Shared>& shared)
     PLAnyPicDecoder decoder;
     const Callbacks& callbacks = shared->callbacks;
     const int count = static_cast<int>(shared->names.size());
-    for (int i = 0; i < count && !shared->Stopping(); ++i) {
+    for (int i = shared->next++; i < count && !shared->Stopping(); i = shared->next++) {
         if (!shared->Post([begin = callbacks.begin, i] { begin(i); }))
             break;
         QImage thumbnail = LoadThumbnail(decoder, shared->folder + "/" + shared->names[static_cast<std::size_t>(i)]);
         if (!shared->Post([done = callbacks.done, i, thumbnail = std::move(thumbnail)] { done(i, thumbnail); }))
             break;
     }
-    shared->Post([finished = callbacks.finished] { finished(); });
-    {
-        const std::lock_guard lock(shared->endMutex);
-        shared->ended = true;
+    std::unique_lock lock(shared->endMutex);
+    // The last worker to end reports the end; posted after every result.
+    if (--shared->running == 0) {
+        lock.unlock();
+        shared->Post([finished = callbacks.finished] { finished(); });
+        lock.lock();
     }
     shared->endSignal.notify_all();
 }

@@ -12,9 +12,11 @@ class QObject;
 
 namespace config {
 
-// Decodes the thumbnails of a list of picture files on a worker thread of the
-// lowest priority, one picture at a time, and hands each result to the window
-// thread. The loader works on its own copy of the names, so a later folder scan
+// Decodes the thumbnails of a list of picture files on worker threads of the
+// lowest priority and hands each result to the window thread. One worker per core
+// (at most four) takes the next picture in turn, so results may arrive out of
+// order; at the lowest priority they use only what the rest of the system leaves
+// idle. The loader works on its own copy of the names, so a later folder scan
 // cannot change the list under it.
 //
 // Every callback runs on the thread of `context` (the window thread), as a queued
@@ -30,23 +32,24 @@ public:
         std::function<void(int index)> begin;
         // The thumbnail of picture `index`; a null image when it could not be decoded.
         std::function<void(int index, const QImage& thumbnail)> done;
-        // After the last picture, or after a stop request between two pictures.
+        // Once, after the last picture. Not after a stop request.
         std::function<void()> finished;
     };
 
-    // Starts the thread at once. `folder` and each of `names` give the file
+    // Starts the workers at once. `folder` and each of `names` give the file
     // folder + "/" + name. `context` must outlive the loader, or RequestStop must be
     // called before it goes.
     CThumbnailLoader(std::string folder, std::vector<std::string> names, QObject* context, Callbacks callbacks);
-    // Stops the loader, waits for it up to 1000 ms and then lets it end on its own.
+    // Stops the loader, waits for its workers up to 1000 ms and then lets them end
+    // on their own.
     ~CThumbnailLoader();
     CThumbnailLoader(const CThumbnailLoader&) = delete;
     CThumbnailLoader& operator=(const CThumbnailLoader&) = delete;
 
-    // Asks the thread to stop before its next picture; no callback is posted after
-    // this returns.
+    // Asks the workers to stop before their next picture; no callback is posted
+    // after this returns.
     void RequestStop();
-    // Waits up to `timeoutMs` for the thread to end; true when it has ended.
+    // Waits up to `timeoutMs` for every worker to end; true when all have ended.
     bool WaitForEnd(int timeoutMs);
 
     // The bounded wait of the destructor.
@@ -57,7 +60,7 @@ private:
     static void Run(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> m_shared;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 }

@@ -360,7 +360,7 @@ TEST(ThumbnailLoader, PostsNothingOnceAskedToStop)
     EXPECT_FALSE(finished);
 }
 
-TEST(ThumbnailLoader, DeliversEveryPictureInOrderThenFinishes)
+TEST(ThumbnailLoader, DeliversEveryPictureOnceThenFinishes)
 {
     configtest::EnsureApplication();
     testsupport::TempDir dir;
@@ -377,6 +377,9 @@ TEST(ThumbnailLoader, DeliversEveryPictureInOrderThenFinishes)
     callbacks.finished = [&] { finished = true; };
     config::CThumbnailLoader loader(dir.path(), names, &context, callbacks);
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    // Workers take pictures in turn; their results may arrive in any order.
+    std::sort(begun.begin(), begun.end());
+    std::sort(results.begin(), results.end());
     EXPECT_EQ(begun, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}));
 }

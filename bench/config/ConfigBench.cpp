@@ -1,0 +1,289 @@
+// Configuration dialog benchmarks: a thumbnail decoded reduced against in full,
+// and a child run of the dialog on a folder of 400 pictures of 1600 x 1200 that
+// reports when the dialog is on screen, when all thumbnails are in, the longest
+// stretch its event loop was blocked meanwhile and the peak resident memory.
+//
+// The 400 pictures are hard links to one detailed JPEG (quality 90, noise over
+// gradients, kept in ~/.cache/zandoro-bench/config), so the files come from the
+// page cache as pictures a download has just written would. The child runs on
+// Qt's offscreen platform, so it includes the start of a real process but no X
+// server.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include "app/AppContext.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
+#include "config/CZandoroPVDlg.h"
+#include "config/ThumbnailImage.h"
+#include "image/PLAnyBmp.h"
+#include "image/PLAnyPicDecoder.h"
+#include "platform/CAppServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPictures = 400;
+
+std::string g_selfPath;
+
+fs::path WorkFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
+    folder /= "zandoro-bench/config";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// One detailed 1600 x 1200 JPEG, made once.
+std::string BenchPicture()
+{
+    const fs::path path = WorkFolder() / "picture-1600x1200.jpg";
+    if (fs::exists(path))
+        return path.string();
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = static_cast<int>(random.bounded(48));
+            row[x] = qRgb((x * 255 / 1600 + n) & 255, (y * 255 / 1200 + n) & 255, ((x ^ y) + n) & 255);
+        }
+    }
+    image.save(QString::fromStdString(path.string()), "JPEG", 90);
+    return path.string();
+}
+
+// The folder of 400 pictures with its catalogue, made once.
+std::string PictureFolder()
+{
+    const fs::path folder = WorkFolder() / "four-hundred";
+    if (fs::exists(folder / "pic_info.xml"))
+        return folder.string();
+    fs::create_directories(folder);
+    const std::string picture = BenchPicture();
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < kPictures; ++i) {
+        const fs::path path = folder / ("pic" + std::to_string(i) + ".jpg");
+        fs::remove(path);
+        fs::create_hard_link(picture, path);
+        xml += "<ENTRY d=\"Picture\" f=\"" + std::to_string(fs::file_size(path)) + "\" ft=\""
+               + std::to_string(1700000000 + i) + "\" l=\"http://pictures.example/" + std::to_string(i) + "\" n=\""
+               + path.string() + "\"/>";
+    }
+    xml += "</DATABASE>";
+    if (FILE* file = std::fopen((folder / "pic_info.xml").c_str(), "w")) {
+        std::fputs(xml.c_str(), file);
+        std::fclose(file);
+    }
+    return folder.string();
+}
+
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// --- in-process ---
+
+void BM_ThumbnailReduced(benchmark::State& state)
+{
+    const std::string picture = BenchPicture();
+    PLAnyPicDecoder decoder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(config::LoadThumbnail(decoder, picture));
+}
+BENCHMARK(BM_ThumbnailReduced)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailFromFullDecode(benchmark::State& state)
+{
+    const std::string picture = BenchPicture();
+    PLAnyPicDecoder decoder;
+    PLAnyBmp full;
+    for (auto _ : state) {
+        decoder.DecodeFromFile(picture, full, 32);
+        benchmark::DoNotOptimize(config::MakeThumbnail(full));
+    }
+}
+BENCHMARK(BM_ThumbnailFromFullDecode)->Unit(benchmark::kMillisecond);
+
+// --- the child run ---
+
+struct ChildReport {
+    long long shownNs = 0;
+    long long loadedNs = 0;
+    double maxBlockMs = 0;
+    double maxBusyMs = 0;
+    double processCpuMs = 0;
+    long peakKb = 0;
+};
+
+bool RunChild(const std::string& folder, ChildReport& report)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child's settings stay in the benchmark's own folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((WorkFolder() / "settings").string()));
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(g_selfPath), {QStringLiteral("--child-dialog"), QString::fromStdString(folder)});
+    if (!child.waitForFinished(120000))
+        return false;
+    const std::string out = child.readAllStandardOutput().trimmed().toStdString();
+    return std::sscanf(out.c_str(), "%lld %lld %lf %lf %lf %ld", &report.shownNs, &report.loadedNs,
+                       &report.maxBlockMs, &report.maxBusyMs, &report.processCpuMs, &report.peakKb)
+           == 6;
+}
+
+// From the start of the process to the dialog on screen (the iteration time);
+// all thumbnails, the longest blocked stretch of the event loop and the peak
+// memory as counters (the worst of the runs).
+void BM_DialogWith400Pictures(benchmark::State& state)
+{
+    const std::string folder = PictureFolder();
+    double allThumbnailsMs = 0;
+    double maxBlockMs = 0;
+    double maxBusyMs = 0;
+    double cpuMs = 0;
+    double peakMb = 0;
+    for (auto _ : state) {
+        const long long start = NowNs();
+        ChildReport report;
+        if (!RunChild(folder, report)) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(report.shownNs - start) / 1e9);
+        allThumbnailsMs = std::max(allThumbnailsMs, static_cast<double>(report.loadedNs - start) / 1e6);
+        maxBlockMs = std::max(maxBlockMs, report.maxBlockMs);
+        maxBusyMs = std::max(maxBusyMs, report.maxBusyMs);
+        cpuMs = std::max(cpuMs, report.processCpuMs);
+        peakMb = std::max(peakMb, static_cast<double>(report.peakKb) / 1024.0);
+    }
+    state.counters["all_thumbnails_ms"] = allThumbnailsMs;
+    state.counters["max_block_ms"] = maxBlockMs;
+    state.counters["max_busy_ms"] = maxBusyMs;
+    state.counters["process_cpu_ms"] = cpuMs;
+    state.counters["peak_MB"] = peakMb;
+}
+BENCHMARK(BM_DialogWith400Pictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+long PeakResidentKb()
+{
+    // VmHWM starts afresh with the program image.
+    long peakKb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
+                break;
+        std::fclose(status);
+    }
+    return peakKb;
+}
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The child: opens the dialog as start-up does, watches its event loop with a
+// 5 ms timer while the thumbnails load, and prints the moment it was shown, the
+// moment the last thumbnail was in (steady clock, ns), the longest gap between
+// two ticks beyond their period (ms), the most CPU time the window thread spent
+// within one gap (ms: the part of a gap that is the dialog's own work, not waiting
+// for a core on a busy machine), the process's CPU time from show to the last
+// thumbnail (ms) and the peak resident memory (KiB).
+int ChildDialog(int argc, char** argv, const std::string& folder)
+{
+    QApplication application(argc, argv);
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    app::CSettingsStore::SetProfileName("zandoro-config-bench");
+    app::AppContext::SetDatabaseFolderPath(folder);
+    // All 400 pictures stay: the preview pane's slideshow prunes by the settings.
+    app::CSettingsStore::Write(app::Settings::bCheckDatabaseRestricted, 0);
+
+    config::CZandoroPVDlg dialog;
+    long long shownNs = 0;
+    long long loadedNs = 0;
+    double maxBlockMs = 0;
+    double maxBusyMs = 0;
+    double cpuAtTick = 0;
+    double cpuAtShow = 0;
+    double cpuLoaded = 0;
+    constexpr int kTickMs = 5;
+    QElapsedTimer sinceTick;
+    QTimer watch;
+    watch.setInterval(kTickMs);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        maxBlockMs = std::max(maxBlockMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6 - kTickMs);
+        sinceTick.restart();
+        const double cpu = ThreadCpuMs();
+        maxBusyMs = std::max(maxBusyMs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
+        if (!dialog.LoaderRunning() && !dialog.Thumbnail(kPictures - 1).isNull()) {
+            loadedNs = NowNs();
+            cpuLoaded = ProcessCpuMs() - cpuAtShow;
+            dialog.accept();
+        }
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        shownNs = NowNs();
+        cpuAtShow = ProcessCpuMs();
+        cpuAtTick = ThreadCpuMs();
+        sinceTick.start();
+        watch.start();
+    });
+    dialog.DoModal();
+    std::printf("%lld %lld %.2f %.2f %.1f %ld\n", shownNs, loadedNs, maxBlockMs, maxBusyMs, cpuLoaded,
+                PeakResidentKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    g_selfPath = fs::canonical("/proc/self/exe").string();
+    if (argc == 3 && std::strcmp(argv[1], "--child-dialog") == 0)
+        return ChildDialog(argc, argv, argv[2]);
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
