@@ -19,6 +19,7 @@
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
 #include "app/TextTables.h"
+#include "config/CNumericEdit.h"
 #include "config/CUpDownCtrl.h"
 #include "config/DialogUnits.h"
 #include "platform/MessageBox.h"
@@ -259,7 +260,9 @@ QRadioButton* CPropertyPage::AddRadio(int id, const char* text, QRect units)
 
 QLineEdit* CPropertyPage::AddNumberField(int id, int upDownId, QRect units, int lower, int upper)
 {
-    auto* field = new QLineEdit(this);
+    auto* field = new CNumericEdit(this);
+    field->SetMaxWholeDigits(CNumericEdit::kDefaultWholeDigits);
+    field->SetMaxDecimalPlaces(CNumericEdit::kDefaultDecimalPlaces);
     field->setObjectName(QString::number(id));
     field->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
     field->installEventFilter(this);

@@ -19,7 +19,9 @@
 #include "app/CTranslator.h"
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
+#include "config/CAboutDlg.h"
 #include "config/CPropertySheetOptions.h"
+#include "config/CThemedIconButton.h"
 #include "config/CThumbnailLoader.h"
 #include "config/DialogUnits.h"
 #include "config/ThumbnailImage.h"
@@ -219,12 +221,14 @@ void CZandoroPVDlg::CreateControls()
 
 QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int iconId, QRect rect)
 {
-    // The icon push buttons of the custom controls take these places when they land.
-    auto* button = new QPushButton(QString::fromLatin1(text), this);
+    auto* button = new CThemedIconButton(QString::fromLatin1(text), this);
     button->setObjectName(QString::number(id));
     button->setGeometry(rect);
     button->setAutoDefault(false);
-    (void)iconId;
+    button->SetIcon(iconId);
+    button->SetFlatFocus(true);
+    button->SetIconOffset(5);
+    button->SetTextOffset(5);
     return button;
 }
 
@@ -463,7 +467,10 @@ void CZandoroPVDlg::OnMakerSite()
 
 void CZandoroPVDlg::OnAbout()
 {
-    // The About box arrives with the custom controls.
+    {
+        CAboutDlg about(this);
+        about.DoModal();
+    }
     BringToTop();
 }
 
