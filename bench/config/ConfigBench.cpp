@@ -3,9 +3,10 @@
 // reports when the dialog is on screen, when all thumbnails are in, the longest
 // stretch its event loop was blocked meanwhile and the peak resident memory.
 //
-// The 400 pictures are hard links to one detailed JPEG (quality 90, noise over
-// gradients, kept in ~/.cache/zandoro-bench/config), so the files come from the
-// page cache as pictures a download has just written would. The child runs on
+// The 400 pictures are hard links to one JPEG of quality 90 (a photograph from
+// $ZANDORO_BENCH_PICTURES, else a detailed picture made here; kept in
+// ~/.cache/zandoro-bench/config), so the files come from the page cache as
+// pictures a download has just written would. The child runs on
 // Qt's offscreen platform, so it includes the start of a real process but no X
 // server.
 #include <time.h>
@@ -25,9 +26,10 @@
 #include <QEvent>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTimer>
 
+#include "BenchPictures.h"
+#include "BenchSupport.h"
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -47,31 +49,7 @@ std::string g_selfPath;
 
 fs::path WorkFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
-    folder /= "zandoro-bench/config";
-    fs::create_directories(folder);
-    return folder;
-}
-
-// One detailed 1600 x 1200 JPEG, made once.
-std::string BenchPicture()
-{
-    const fs::path path = WorkFolder() / "picture-1600x1200.jpg";
-    if (fs::exists(path))
-        return path.string();
-    QImage image(1600, 1200, QImage::Format_RGB32);
-    QRandomGenerator random(42);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = static_cast<int>(random.bounded(48));
-            row[x] = qRgb((x * 255 / 1600 + n) & 255, (y * 255 / 1200 + n) & 255, ((x ^ y) + n) & 255);
-        }
-    }
-    image.save(QString::fromStdString(path.string()), "JPEG", 90);
-    return path.string();
+    return benchsupport::WorkFolder("config");
 }
 
 // The folder of 400 pictures with its catalogue, made once.
@@ -81,7 +59,7 @@ std::string PictureFolder()
     if (fs::exists(folder / "pic_info.xml"))
         return folder.string();
     fs::create_directories(folder);
-    const std::string picture = BenchPicture();
+    const std::string picture = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
     std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
     for (int i = 0; i < kPictures; ++i) {
         const fs::path path = folder / ("pic" + std::to_string(i) + ".jpg");
@@ -99,17 +77,12 @@ std::string PictureFolder()
     return folder.string();
 }
 
-std::int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // --- in-process ---
 
 void BM_ThumbnailReduced(benchmark::State& state)
 {
-    const std::string picture = BenchPicture();
+    const std::string picture = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
     PLAnyPicDecoder decoder;
     for (auto _ : state)
         benchmark::DoNotOptimize(config::LoadThumbnail(decoder, picture));
@@ -118,7 +91,7 @@ BENCHMARK(BM_ThumbnailReduced)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailFromFullDecode(benchmark::State& state)
 {
-    const std::string picture = BenchPicture();
+    const std::string picture = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
     PLAnyPicDecoder decoder;
     PLAnyBmp full;
     for (auto _ : state) {
@@ -168,7 +141,7 @@ void BM_DialogWith400Pictures(benchmark::State& state)
     double cpuMs = 0;
     double peakMb = 0;
     for (auto _ : state) {
-        const long long start = NowNs();
+        const long long start = benchsupport::NowNs();
         ChildReport report;
         if (!RunChild(folder, report)) {
             state.SkipWithError("the child run failed");
@@ -189,31 +162,11 @@ void BM_DialogWith400Pictures(benchmark::State& state)
 }
 BENCHMARK(BM_DialogWith400Pictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-long PeakResidentKb()
-{
-    // VmHWM starts afresh with the program image.
-    long peakKb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
-                break;
-        std::fclose(status);
-    }
-    return peakKb;
-}
-
-double ThreadCpuMs()
+// CPU time of a clock (CLOCK_THREAD_CPUTIME_ID, CLOCK_PROCESS_CPUTIME_ID) in ms.
+double CpuMs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double ProcessCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -249,25 +202,25 @@ int ChildDialog(int argc, char** argv, const std::string& folder)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         maxBlockMs = std::max(maxBlockMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6 - kTickMs);
         sinceTick.restart();
-        const double cpu = ThreadCpuMs();
+        const double cpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         maxBusyMs = std::max(maxBusyMs, cpu - cpuAtTick);
         cpuAtTick = cpu;
         if (!dialog.LoaderRunning() && !dialog.Thumbnail(kPictures - 1).isNull()) {
-            loadedNs = NowNs();
-            cpuLoaded = ProcessCpuMs() - cpuAtShow;
+            loadedNs = benchsupport::NowNs();
+            cpuLoaded = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtShow;
             dialog.accept();
         }
     });
     QTimer::singleShot(0, &dialog, [&] {
-        shownNs = NowNs();
-        cpuAtShow = ProcessCpuMs();
-        cpuAtTick = ThreadCpuMs();
+        shownNs = benchsupport::NowNs();
+        cpuAtShow = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        cpuAtTick = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         sinceTick.start();
         watch.start();
     });
     dialog.DoModal();
     std::printf("%lld %lld %.2f %.2f %.1f %ld\n", shownNs, loadedNs, maxBlockMs, maxBusyMs, cpuLoaded,
-                PeakResidentKb());
+                benchsupport::PeakResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "image/PLAnyBmp.h"
+#include "BenchSupport.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLBmpEncoder.h"
 #include "image/PLCompose.h"
@@ -30,12 +31,7 @@ namespace fs = std::filesystem;
 
 fs::path WorkFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
-    folder /= "zandoro-bench";
-    fs::create_directories(folder);
-    return folder;
+    return benchsupport::WorkFolder();
 }
 
 // A detailed picture: gradients, rings and per-pixel noise, as a JPEG of quality 90.

@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include "BenchPictures.h"
+#include "BenchSupport.h"
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -47,61 +49,7 @@ std::string g_selfPath;
 
 fs::path WorkFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
-    folder /= "zandoro-bench/saver";
-    fs::create_directories(folder);
-    return folder;
-}
-
-// A detailed picture of width x height: gradients with per-pixel noise.
-QImage DetailedPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(42);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = static_cast<int>(random.bounded(48));
-            row[x] = qRgb((x * 255 / width + n) & 255, (y * 255 / height + n) & 255, ((x ^ y) + n) & 255);
-        }
-    }
-    return image;
-}
-
-// A photograph brought to width x height (scaled to cover, then cropped), or a
-// detailed picture when there is no photograph; saved once as JPEG quality 90.
-std::string BenchPicture(int width, int height)
-{
-    const fs::path path = WorkFolder() / ("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
-    if (fs::exists(path))
-        return path.string();
-    // The most detailed photograph (largest file) that covers the size.
-    QImage source;
-    if (const char* pictures = std::getenv("ZANDORO_BENCH_PICTURES")) {
-        std::error_code error;
-        std::uintmax_t best = 0;
-        fs::path chosen;
-        for (const auto& entry : fs::recursive_directory_iterator(pictures, error)) {
-            if (entry.path().extension() != ".jpg")
-                continue;
-            const QSize size = QImageReader(QString::fromStdString(entry.path().string())).size();
-            const std::uintmax_t bytes = fs::file_size(entry.path(), error);
-            if (size.width() >= width && size.height() >= height && bytes > best) {
-                best = bytes;
-                chosen = entry.path();
-            }
-        }
-        if (!chosen.empty())
-            source = QImage(QString::fromStdString(chosen.string()));
-    }
-    QImage picture = source.isNull()
-                         ? DetailedPicture(width, height)
-                         : source.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                               .copy(0, 0, width, height);
-    picture.save(QString::fromStdString(path.string()), "JPEG", 90);
-    return path.string();
+    return benchsupport::WorkFolder("saver");
 }
 
 // An image folder of `count` copies of `picture` with their catalogue.
@@ -151,7 +99,7 @@ void UseBenchSettings(const std::string& folder)
 
 void BM_DecodeOnly(benchmark::State& state)
 {
-    const std::string path = BenchPicture(1600, 1200);
+    const std::string path = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
     PLAnyPicDecoder decoder;
     for (auto _ : state) {
         PLAnyBmp bmp;
@@ -165,7 +113,7 @@ BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 // view (the picture box is 1086 x 748, so the photograph is shrunk).
 void BM_PictureChange(benchmark::State& state)
 {
-    const std::string path = BenchPicture(1600, 1200);
+    const std::string path = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
     UseBenchSettings(PictureFolder("one", 1, path));
     saver::CSlideshowWnd view(false);
     view.resize(1600, 1200);
@@ -186,7 +134,7 @@ BENCHMARK(BM_PictureChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 // copy the result to the window.
 void BM_FadeStep(benchmark::State& state)
 {
-    UseBenchSettings(PictureFolder("one", 1, BenchPicture(1600, 1200)));
+    UseBenchSettings(PictureFolder("one", 1, benchsupport::BenchPicture(WorkFolder(), 1600, 1200)));
     saver::CSlideshowWnd view(false);
     view.resize(1600, 1200);
     view.show();
@@ -220,19 +168,13 @@ std::string RunChild(const QStringList& arguments)
     return child.readAllStandardOutput().trimmed().toStdString();
 }
 
-std::int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // From the start of the process to the first picture painted, 100 pictures.
 void BM_StartToFirstPicture(benchmark::State& state)
 {
-    const std::string folder = PictureFolder("hundred", 100, BenchPicture(1600, 1200));
+    const std::string folder = PictureFolder("hundred", 100, benchsupport::BenchPicture(WorkFolder(), 1600, 1200));
     for (auto _ : state) {
-        const std::int64_t start = NowNs();
+        const std::int64_t start = benchsupport::NowNs();
         const std::string painted = RunChild({QStringLiteral("--child-start"), QString::fromStdString(folder)});
         if (painted.empty()) {
             state.SkipWithError("the child run failed");
@@ -247,7 +189,7 @@ BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond
 // 4000 x 3000 pictures.
 void BM_PeakMemoryLargePictures(benchmark::State& state)
 {
-    const std::string folder = PictureFolder("large", 6, BenchPicture(4000, 3000));
+    const std::string folder = PictureFolder("large", 6, benchsupport::BenchPicture(WorkFolder(), 4000, 3000));
     double peakMb = 0;
     for (auto _ : state) {
         const std::string kb = RunChild({QStringLiteral("--child-memory"), QString::fromStdString(folder)});
@@ -273,7 +215,7 @@ int ChildStart(int argc, char** argv, const std::string& folder)
     if (!window)
         return 2;
     window->repaint();
-    std::printf("%lld\n", static_cast<long long>(NowNs()));
+    std::printf("%lld\n", static_cast<long long>(benchsupport::NowNs()));
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -294,16 +236,7 @@ int ChildMemory(int argc, char** argv, const std::string& folder)
         window->ChangePicture();
         window->repaint();
     }
-    // VmHWM starts afresh with the program image; ru_maxrss would carry the
-    // peak of the benchmark process this child was forked from.
-    long peakKb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
-                break;
-        std::fclose(status);
-    }
+    const long peakKb = benchsupport::PeakResidentKb();
     std::printf("%ld\n", peakKb);
     std::fflush(stdout);
     std::_Exit(0);

@@ -13,6 +13,7 @@
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CHyperLink.h"
+#include "config/DialogTexts.h"
 #include "config/DialogUnits.h"
 #include "platform/ResourcePicture.h"
 #include "platform/TranslateWindow.h"
@@ -25,21 +26,6 @@ namespace config {
 namespace {
 
 constexpr int kEffectMs = 200;
-
-QString Latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFrame* Frame(QWidget* dialog, QRect rect)
-{
-    auto* frame = new QFrame(dialog);
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(rect);
-    frame->lower();
-    return frame;
-}
 
 QLabel* Label(QWidget* dialog, const char* text, QRect rect, Qt::Alignment align)
 {
@@ -74,8 +60,8 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
     // The layout of dialog 100, 252 x 228 dialog units.
     auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 252, 228).size());
-    Frame(this, rect(3, 0, 246, 193));
-    Frame(this, rect(3, 192, 246, 34));
+    GroupFrame(this, rect(3, 0, 246, 193));
+    GroupFrame(this, rect(3, 192, 246, 34));
 
     QLabel* version = Label(this, "", rect(11, 8, 155, 8), Qt::AlignLeft);
     version->setObjectName(QString::number(kVersionLine));

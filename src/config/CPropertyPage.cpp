@@ -21,6 +21,7 @@
 #include "app/TextTables.h"
 #include "config/CNumericEdit.h"
 #include "config/CUpDownCtrl.h"
+#include "config/DialogTexts.h"
 #include "config/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/TranslateWindow.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr const char* kRangeMessage = "Please enter an integer between %1 and %2.";
 constexpr const char* kIntegerMessage = "Please enter an integer.";
 constexpr int kToolTipWidth = 350;
-
-QString Translated(const char* english)
-{
-    const std::string text = app::CTranslator::Global().Translate(english);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Breaks `text` into lines of at most `width` pixels, at blanks; a word longer
 // than a line stands alone.
@@ -103,7 +98,7 @@ void CPropertyPage::Exchange::Number(QLineEdit* field, int& member, int lower, i
     if (!value) {
         message = app::CTranslator::Global().Translate(kIntegerMessage);
     } else if (*value < lower || *value > upper) {
-        QString text = Translated(kRangeMessage).arg(lower).arg(upper);
+        QString text = TranslatedText(kRangeMessage).arg(lower).arg(upper);
         message = text.toLatin1().toStdString();
     } else {
         member = static_cast<int>(*value);
@@ -240,22 +235,24 @@ QLabel* CPropertyPage::AddLabel(int id, const char* text, QRect units, Qt::Align
     return label;
 }
 
+template <typename Button>
+Button* CPropertyPage::AddButton(int id, const char* text, QRect units)
+{
+    auto* button = new Button(QString::fromLatin1(text), this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
+    connect(button, &QAbstractButton::clicked, this, &CPropertyPage::modified);
+    return button;
+}
+
 QCheckBox* CPropertyPage::AddCheck(int id, const char* text, QRect units)
 {
-    auto* check = new QCheckBox(QString::fromLatin1(text), this);
-    check->setObjectName(QString::number(id));
-    check->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
-    connect(check, &QCheckBox::clicked, this, &CPropertyPage::modified);
-    return check;
+    return AddButton<QCheckBox>(id, text, units);
 }
 
 QRadioButton* CPropertyPage::AddRadio(int id, const char* text, QRect units)
 {
-    auto* radio = new QRadioButton(QString::fromLatin1(text), this);
-    radio->setObjectName(QString::number(id));
-    radio->setGeometry(Units(units.x(), units.y(), units.width(), units.height()));
-    connect(radio, &QRadioButton::clicked, this, &CPropertyPage::modified);
-    return radio;
+    return AddButton<QRadioButton>(id, text, units);
 }
 
 QLineEdit* CPropertyPage::AddNumberField(int id, int upDownId, QRect units, int lower, int upper)
@@ -302,7 +299,7 @@ void CPropertyPage::AddToolTip(int id, const char* english)
     auto* control = Control<QWidget>(id);
     if (!control)
         return;
-    control->setToolTip(WrapText(Translated(english), QFontMetrics(QToolTip::font()), kToolTipWidth));
+    control->setToolTip(WrapText(TranslatedText(english), QFontMetrics(QToolTip::font()), kToolTipWidth));
 }
 
 int CPropertyPage::ReadValue(const app::SettingDef& setting, int current)

@@ -94,6 +94,9 @@ protected:
     void Enable(std::initializer_list<int> ids, bool enabled);
 
 private:
+    // A check box or radio button whose clicks count as changes.
+    template <typename Button>
+    Button* AddButton(int id, const char* text, QRect units);
     // Widens labels and buttons whose (translated) text is wider than the room the
     // layout gives them: right-aligned ones to the left, the others to the right,
     // never beyond the page. The layout was made for a narrower font.

@@ -62,20 +62,34 @@ CPropertyPageImages::CPropertyPageImages(QWidget* parent)
     deleteAll->setAutoDefault(false);
     connect(deleteAll, &QPushButton::clicked, this, &CPropertyPageImages::OnDeleteAll);
 
-    // One group of automatic radio buttons: at most one limit is chosen.
+    // One group of automatic radio buttons: at most one limit is chosen. Each limit
+    // is a row: the radio button, its number field with the up-down control, the unit.
+    struct LimitRow {
+        int radio;
+        const char* text;
+        int textWidth;
+        int field, upDown;
+        const app::SettingDef& range;
+        int unit;
+        const char* unitText;
+        int unitWidth;
+    };
+    const LimitRow rows[] = {
+        {kLimitCount, "Do not store more than", 102, kMaxImagesField, kMaxImagesUpDown, settings::iDownloadImagesMax,
+         kImagesLabel, "Images", 27},
+        {kLimitAge, "Images not older than", 100, kMaxAgeField, kMaxAgeUpDown, settings::iDeleteImagesOlderThan,
+         kDaysLabel, "Days", 29},
+        {kLimitSize, "Database not bigger than", 96, kMaxSizeField, kMaxSizeUpDown, settings::iDowloadImagesMaxMB,
+         kMegabytesLabel, "MB", 12},
+    };
     auto* limits = new QButtonGroup(this);
-    limits->addButton(AddRadio(kLimitCount, "Do not store more than", QRect(33, 163, 102, 10)));
-    AddNumberField(kMaxImagesField, kMaxImagesUpDown, QRect(138, 161, 35, 14), settings::iDownloadImagesMax.min,
-                   settings::iDownloadImagesMax.max);
-    AddLabel(kImagesLabel, "Images", QRect(177, 164, 27, 8));
-    limits->addButton(AddRadio(kLimitAge, "Images not older than", QRect(33, 179, 100, 10)));
-    AddNumberField(kMaxAgeField, kMaxAgeUpDown, QRect(138, 177, 35, 14), settings::iDeleteImagesOlderThan.min,
-                   settings::iDeleteImagesOlderThan.max);
-    AddLabel(kDaysLabel, "Days", QRect(177, 180, 29, 8));
-    limits->addButton(AddRadio(kLimitSize, "Database not bigger than", QRect(33, 195, 96, 10)));
-    AddNumberField(kMaxSizeField, kMaxSizeUpDown, QRect(138, 193, 35, 14), settings::iDowloadImagesMaxMB.min,
-                   settings::iDowloadImagesMaxMB.max);
-    AddLabel(kMegabytesLabel, "MB", QRect(177, 196, 12, 8));
+    int top = 161;
+    for (const LimitRow& row : rows) {
+        limits->addButton(AddRadio(row.radio, row.text, QRect(33, top + 2, row.textWidth, 10)));
+        AddNumberField(row.field, row.upDown, QRect(138, top, 35, 14), row.range.min, row.range.max);
+        AddLabel(row.unit, row.unitText, QRect(177, top + 3, row.unitWidth, 8));
+        top += 16;
+    }
 
     for (const int id : {kNoAutoDownload, kRestrict, kLimitCount, kLimitAge, kLimitSize, kStretch}) {
         connect(Control<QAbstractButton>(id), &QAbstractButton::clicked, this, [this] {

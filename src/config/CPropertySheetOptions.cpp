@@ -14,6 +14,7 @@
 #include "config/CPropertyPageScreenZandoroPV.h"
 #include "config/CPropertyPageTicker.h"
 #include "config/CPropertyPageWallpaper.h"
+#include "config/DialogTexts.h"
 #include "config/DialogUnits.h"
 #include "platform/TranslateWindow.h"
 
@@ -24,12 +25,6 @@ namespace {
 using app::CTranslator;
 
 constexpr int kEffectMs = 200;
-
-QString Translated(const char* english)
-{
-    const std::string text = CTranslator::Global().Translate(english);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPushButton* AddButton(QWidget* sheet, int id, const char* text)
 {
@@ -48,7 +43,7 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
     m_pages = {new CPropertyPageScreenZandoroPV, new CPropertyPageTicker, new CPropertyPageImages,
                new CPropertyPageWallpaper};
     for (CPropertyPage* page : m_pages) {
-        m_tabs->addTab(page, Translated(page->Title()));
+        m_tabs->addTab(page, TranslatedText(page->Title()));
         connect(page, &CPropertyPage::modified, this, [this] { m_apply->setEnabled(true); });
     }
     connect(ImagesPage(), &CPropertyPageImages::databaseDeleted, this, &CPropertySheetOptions::databaseDeleted);

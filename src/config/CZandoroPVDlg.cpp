@@ -23,6 +23,7 @@
 #include "config/CPropertySheetOptions.h"
 #include "config/CThemedIconButton.h"
 #include "config/CThumbnailLoader.h"
+#include "config/DialogTexts.h"
 #include "config/DialogUnits.h"
 #include "config/ThumbnailImage.h"
 #include "database/CImageDatabase.h"
@@ -56,16 +57,6 @@ constexpr int kGridWidth = 106;
 constexpr int kEffectMs = 200;
 
 int s_countAtLastLoad = 0;
-
-QString Latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Translated(const char* english)
-{
-    return Latin1(CTranslator::Global().Translate(english));
-}
 
 QString FromPath(const std::string& path)
 {
@@ -110,13 +101,13 @@ QString OverLimitTip(const database::DatabaseLimit& limit)
     case Kind::None:
         break;
     case Kind::Count:
-        return WithNumbers(Translated("Will be deleted at the next clean-up: the database keeps only the %d newest "
+        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: the database keeps only the %d newest "
                                       "images."),
                            {limit.value});
     case Kind::Age:
-        return WithNumbers(Translated("Will be deleted at the next clean-up: it is older than %d days."), {limit.value});
+        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: it is older than %d days."), {limit.value});
     case Kind::Size:
-        return WithNumbers(Translated("Will be deleted at the next clean-up: the database may hold at most %d MB."),
+        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: the database may hold at most %d MB."),
                            {limit.value / 1048576});
     }
     return {};
@@ -339,7 +330,7 @@ void CZandoroPVDlg::StartLoader()
 void CZandoroPVDlg::OnLoaderBegin(int index)
 {
     m_progress->setFormat(
-        WithNumbers(Translated(kLoadingImage), {index + 1, static_cast<long long>(m_loadedNames.size())}));
+        WithNumbers(TranslatedText(kLoadingImage), {index + 1, static_cast<long long>(m_loadedNames.size())}));
     m_progress->setValue(m_progress->value() + 1);
 }
 
