@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
