@@ -136,6 +136,7 @@ void BM_DialogWith400Pictures(benchmark::State& state)
 {
     const std::string folder = PictureFolder();
     double allThumbnailsMs = 0;
+    double bestThumbnailsMs = 1e12;
     double maxBlockMs = 0;
     double maxBusyMs = 0;
     double cpuMs = 0;
@@ -148,13 +149,16 @@ void BM_DialogWith400Pictures(benchmark::State& state)
             return;
         }
         state.SetIterationTime(static_cast<double>(report.shownNs - start) / 1e9);
-        allThumbnailsMs = std::max(allThumbnailsMs, static_cast<double>(report.loadedNs - start) / 1e6);
+        const double thumbnailsMs = static_cast<double>(report.loadedNs - start) / 1e6;
+        allThumbnailsMs = std::max(allThumbnailsMs, thumbnailsMs);
+        bestThumbnailsMs = std::min(bestThumbnailsMs, thumbnailsMs);
         maxBlockMs = std::max(maxBlockMs, report.maxBlockMs);
         maxBusyMs = std::max(maxBusyMs, report.maxBusyMs);
         cpuMs = std::max(cpuMs, report.processCpuMs);
         peakMb = std::max(peakMb, static_cast<double>(report.peakKb) / 1024.0);
     }
     state.counters["all_thumbnails_ms"] = allThumbnailsMs;
+    state.counters["best_all_thumbnails_ms"] = bestThumbnailsMs;
     state.counters["max_block_ms"] = maxBlockMs;
     state.counters["max_busy_ms"] = maxBusyMs;
     state.counters["process_cpu_ms"] = cpuMs;

@@ -1,5 +1,6 @@
 #include "config/CZandoroPVDlg.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/AppContext.h"
@@ -55,6 +57,8 @@ constexpr int kWallpaperIcon = 317;
 // The first row of thumbnails at a fixed spacing.
 constexpr int kGridWidth = 106;
 constexpr int kEffectMs = 200;
+// How often loaded thumbnails reach the list.
+constexpr int kFlushMs = 50;
 
 int s_countAtLastLoad = 0;
 
@@ -140,6 +144,9 @@ CZandoroPVDlg::CZandoroPVDlg(QWidget* parent)
 {
     app::RegisterDialogTexts(CTranslator::Global());
     setWindowTitle(QString::fromLatin1(kCaption));
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CZandoroPVDlg::FlushLoaderResults);
     CreateControls();
 }
 
@@ -304,6 +311,9 @@ void CZandoroPVDlg::StartLoader()
 
     m_list->clear();
     m_thumbnails.assign(m_loadedNames.size(), QImage());
+    m_itemLooks.assign(m_loadedNames.size(), ItemLook::None);
+    m_pendingItems.clear();
+    m_begun = 0;
     m_progress->show();
     m_progress->setFormat(QString::fromLatin1(kLoadingText));
     m_progress->setRange(0, count);
@@ -327,11 +337,10 @@ void CZandoroPVDlg::StartLoader()
                                                   std::move(callbacks));
 }
 
-void CZandoroPVDlg::OnLoaderBegin(int index)
+void CZandoroPVDlg::OnLoaderBegin(int /*index*/)
 {
-    m_progress->setFormat(
-        WithNumbers(TranslatedText(kLoadingImage), {index + 1, static_cast<long long>(m_loadedNames.size())}));
-    m_progress->setValue(m_progress->value() + 1);
+    ++m_begun;
+    ScheduleFlush();
 }
 
 void CZandoroPVDlg::OnThumbnailDone(int index, const QImage& thumbnail)
@@ -339,20 +348,46 @@ void CZandoroPVDlg::OnThumbnailDone(int index, const QImage& thumbnail)
     if (index < 0 || static_cast<std::size_t>(index) >= m_thumbnails.size())
         return;
     m_thumbnails[static_cast<std::size_t>(index)] = thumbnail;
-    ShowItemThumbnail(index);
+    m_pendingItems.push_back(index);
+    ScheduleFlush();
+}
+
+void CZandoroPVDlg::ScheduleFlush()
+{
+    // Results arrive faster than anyone can watch; the list and the bar are redrawn
+    // a few times a second instead of once per picture.
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void CZandoroPVDlg::FlushLoaderResults()
+{
+    m_flushTimer.stop();
+    for (const int index : m_pendingItems)
+        ShowItemThumbnail(index);
+    m_pendingItems.clear();
+    if (m_loader && m_begun > 0) {
+        // The picture being decoded now, counted from 1, of all.
+        m_progress->setFormat(
+            WithNumbers(TranslatedText(kLoadingImage), {m_begun, static_cast<long long>(m_loadedNames.size())}));
+        m_progress->setValue(1 + m_begun);
+    }
 }
 
 void CZandoroPVDlg::ShowItemThumbnail(int index)
 {
     QListWidgetItem* item = m_list->item(index);
-    if (!item)
-        return;
-    const bool overLimit = IsOverLimit(index);
-    item->setToolTip(overLimit ? m_overLimitTip : QString());
     const QImage& thumbnail = m_thumbnails[static_cast<std::size_t>(index)];
-    if (thumbnail.isNull())
+    if (!item || thumbnail.isNull())
         return;
-    item->setIcon(QIcon(QPixmap::fromImage(overLimit ? Dimmed(thumbnail) : thumbnail)));
+    // Only a change of look costs a new icon.
+    const ItemLook look = IsOverLimit(index) ? ItemLook::Dimmed : ItemLook::Normal;
+    ItemLook& shown = m_itemLooks[static_cast<std::size_t>(index)];
+    if (shown == look)
+        return;
+    shown = look;
+    item->setToolTip(look == ItemLook::Dimmed ? m_overLimitTip : QString());
+    item->setIcon(QIcon(QPixmap::fromImage(look == ItemLook::Dimmed ? Dimmed(thumbnail) : thumbnail)));
 }
 
 void CZandoroPVDlg::ShowPruneForecast(const database::DatabaseLimit& limit)
@@ -360,7 +395,12 @@ void CZandoroPVDlg::ShowPruneForecast(const database::DatabaseLimit& limit)
     m_overLimit.clear();
     for (const std::string& path : database::CImageDatabase::ForecastPruning(limit))
         m_overLimit.insert(database::CImageFolder::FileNameOf(path));
-    m_overLimitTip = OverLimitTip(limit);
+    const QString tip = OverLimitTip(limit);
+    if (tip != m_overLimitTip) {
+        // Another limit: every dimmed item gets the new text.
+        m_overLimitTip = tip;
+        std::replace(m_itemLooks.begin(), m_itemLooks.end(), ItemLook::Dimmed, ItemLook::None);
+    }
     for (int i = 0; i < m_list->count(); ++i)
         ShowItemThumbnail(i);
 }
@@ -374,11 +414,12 @@ bool CZandoroPVDlg::IsOverLimit(int index) const
 
 void CZandoroPVDlg::OnLoaderFinished()
 {
+    m_loader.reset();
+    FlushLoaderResults();
     m_list->update();
     m_progress->setValue(0);
     m_progress->setFormat(QString());
     m_progress->hide();
-    m_loader.reset();
     ShowPruneForecast(database::DatabaseLimit::FromSettings());
 }
 

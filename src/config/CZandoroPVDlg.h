@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <QTimer>
 
 #include "database/DatabaseLimit.h"
 #include "platform/CWindowTimers.h"
@@ -120,6 +121,9 @@ private:
     void OnLoaderBegin(int index);
     void OnThumbnailDone(int index, const QImage& thumbnail);
     void OnLoaderFinished();
+    void ScheduleFlush();
+    // Shows the thumbnails that arrived since the last flush and the progress.
+    void FlushLoaderResults();
     void ShowItemThumbnail(int index);
     void ResetUpdateStamps();
     // Brings the dialog to the top after a modal run of another window.
@@ -133,6 +137,12 @@ private:
     // The names the running or last loader works on, and its results by index.
     std::vector<std::string> m_loadedNames;
     std::vector<QImage> m_thumbnails;
+    // How each item's icon looks now, so that only a change costs a new icon.
+    enum class ItemLook : signed char { None, Normal, Dimmed };
+    std::vector<ItemLook> m_itemLooks;
+    std::vector<int> m_pendingItems;
+    int m_begun = 0;
+    QTimer m_flushTimer;
     int m_selectedIndex = -1;
     std::unique_ptr<CThumbnailLoader> m_loader;
     platform::CWindowTimers m_timers;
