@@ -22,6 +22,7 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "config/CAboutDlg.h"
 #include "config/CPropertyPageImages.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CThumbnailLoader.h"
@@ -277,6 +278,21 @@ TEST_F(ConfigDialogTest, HomePageButtonsOpenTheirAddresses)
         Button(dialog, CZandoroPVDlg::kMakerSiteButton)->click();
     });
     EXPECT_EQ(urls.opened, (QStringList{"http://news.test/", "http://maker.test/"}));
+}
+
+TEST_F(ConfigDialogTest, AboutOpensTheAboutBox)
+{
+    bool shown = false;
+    RunDialog([&shown](CZandoroPVDlg& dialog) {
+        QTimer::singleShot(0, [&shown] {
+            auto* about = qobject_cast<config::CAboutDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            shown = true;
+            about->done(config::CAboutDlg::IDOK);
+        });
+        Button(dialog, CZandoroPVDlg::kAboutButton)->click();
+    });
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ConfigDialogTest, APreviewThatCannotStartSaysSo)
