@@ -181,13 +181,15 @@ void CZandoroPVDlg::CreateControls()
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    AddIconButton(kPreviewButton, "&Preview", kPreviewIcon, rect(254, 8, 91, 15));
-    AddIconButton(kSettingsButton, "&Settings...", kSettingsIcon, rect(254, 26, 91, 15));
-    AddIconButton(kWallpaperButton, "S&et as wallpaper", kWallpaperIcon, rect(254, 44, 91, 15));
-    AddIconButton(kDownloadButton, "&Download images...", kDownloadIcon, rect(254, 62, 91, 15));
-    AddIconButton(kNewsSiteButton, "Zandoro", kLinkIcon, rect(254, 80, 91, 15));
-    AddIconButton(kMakerSiteButton, "Velmora Ltd.", kLinkIcon, rect(254, 98, 91, 15));
-    AddIconButton(kAboutButton, "&About...", kAppIcon, rect(254, 138, 91, 15));
+    AddIconButton(kPreviewButton, "&Preview", kPreviewIcon, rect(254, 8, 91, 15), &CZandoroPVDlg::OnPreview);
+    AddIconButton(kSettingsButton, "&Settings...", kSettingsIcon, rect(254, 26, 91, 15), &CZandoroPVDlg::OnSettings);
+    AddIconButton(kWallpaperButton, "S&et as wallpaper", kWallpaperIcon, rect(254, 44, 91, 15),
+                  &CZandoroPVDlg::OnSetWallpaper);
+    AddIconButton(kDownloadButton, "&Download images...", kDownloadIcon, rect(254, 62, 91, 15),
+                  &CZandoroPVDlg::OnDownload);
+    AddIconButton(kNewsSiteButton, "Zandoro", kLinkIcon, rect(254, 80, 91, 15), &CZandoroPVDlg::OnNewsSite);
+    AddIconButton(kMakerSiteButton, "Velmora Ltd.", kLinkIcon, rect(254, 98, 91, 15), &CZandoroPVDlg::OnMakerSite);
+    AddIconButton(kAboutButton, "&About...", kAppIcon, rect(254, 138, 91, 15), &CZandoroPVDlg::OnAbout);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(kThumbnailList));
@@ -217,7 +219,8 @@ void CZandoroPVDlg::CreateControls()
     m_previewPane->setGeometry(rect(354, 13, 129, 96));
 }
 
-QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int iconId, QRect rect)
+QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int iconId, QRect rect,
+                                              void (CZandoroPVDlg::*action)())
 {
     auto* button = new CThemedIconButton(QString::fromLatin1(text), this);
     button->setObjectName(QString::number(id));
@@ -227,6 +230,7 @@ QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int icon
     button->SetFlatFocus(true);
     button->SetIconOffset(5);
     button->SetTextOffset(5);
+    connect(button, &QAbstractButton::clicked, this, action);
     return button;
 }
 
@@ -248,18 +252,6 @@ void CZandoroPVDlg::OnInitDialog()
     FolderWatch();
     ResetUpdateStamps();
     m_timers.Start(kTimerFolderWatch, kFolderWatchMs);
-
-    auto connectButton = [this](int id, void (CZandoroPVDlg::*action)()) {
-        if (auto* button = findChild<QAbstractButton*>(QString::number(id)))
-            connect(button, &QAbstractButton::clicked, this, action);
-    };
-    connectButton(kPreviewButton, &CZandoroPVDlg::OnPreview);
-    connectButton(kSettingsButton, &CZandoroPVDlg::OnSettings);
-    connectButton(kWallpaperButton, &CZandoroPVDlg::OnSetWallpaper);
-    connectButton(kDownloadButton, &CZandoroPVDlg::OnDownload);
-    connectButton(kNewsSiteButton, &CZandoroPVDlg::OnNewsSite);
-    connectButton(kMakerSiteButton, &CZandoroPVDlg::OnMakerSite);
-    connectButton(kAboutButton, &CZandoroPVDlg::OnAbout);
 }
 
 void CZandoroPVDlg::done(int result)

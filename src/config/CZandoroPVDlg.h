@@ -116,7 +116,7 @@ private:
     void OnInitDialog();
     void OnTimer(int id);
     void CreateControls();
-    QAbstractButton* AddIconButton(int id, const char* text, int iconId, QRect rect);
+    QAbstractButton* AddIconButton(int id, const char* text, int iconId, QRect rect, void (CZandoroPVDlg::*action)());
     void StartLoader();
     void OnLoaderBegin(int index);
     void OnThumbnailDone(int index, const QImage& thumbnail);
