@@ -476,7 +476,15 @@ void CZandoroPVDlg::OnSetWallpaper()
 
 void CZandoroPVDlg::OnDownload()
 {
-    // The download progress window arrives with the online work.
+    // No folder watch while the update writes pictures into the folder.
+    m_timers.Stop(kTimerFolderWatch);
+    if (m_downloadWindow)
+        m_downloadWindow(this);
+    m_timers.Start(kTimerFolderWatch, kFolderWatchMs);
+    database::CImageDatabase::LoadAndPrune();
+    FolderWatch();
+    ShowPruneForecast(database::DatabaseLimit::FromSettings());
+    BringToTop();
 }
 
 void CZandoroPVDlg::OnNewsSite()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -70,6 +71,8 @@ public:
     // and scans the folder again.
     void OnSettings();
     void OnSetWallpaper();
+    // Stops the folder watch, runs the download window, then prunes the database
+    // and scans the folder again.
     void OnDownload();
     void OnNewsSite();
     void OnMakerSite();
@@ -102,6 +105,12 @@ public:
 
     // The program the Preview button starts; this program's own file by default.
     void SetProgramPath(const QString& path) { m_programPath = path; }
+    // What "Download images..." runs: the download window, modal in its dialog
+    // mode, with `parent` as its owner. The window belongs to the online side,
+    // which builds on this one, so start-up hands it in. Without it the button
+    // only prunes and scans.
+    using DownloadWindow = std::function<void(QWidget* parent)>;
+    void SetDownloadWindow(DownloadWindow run) { m_downloadWindow = std::move(run); }
 
     // The number of pictures at the last loader start, kept for the process's
     // lifetime (a new dialog does not reload an unchanged folder's thumbnails when
@@ -148,6 +157,7 @@ private:
     platform::CWindowTimers m_timers;
     saver::CWndSpecialFX m_effects;
     QString m_programPath;
+    DownloadWindow m_downloadWindow;
     bool m_closing = false;
     // The file names the last forecast marked, and the tooltip that says why.
     std::unordered_set<std::string> m_overLimit;

@@ -268,6 +268,30 @@ TEST_F(ConfigDialogTest, PicturesALimitWouldRemoveAreDimmedWhileTheLimitIsEdited
     });
 }
 
+TEST_F(ConfigDialogTest, ADownloadStopsTheFolderWatchThenPrunesAndScans)
+{
+    AddPictures({"old.jpg", "mid.jpg"});
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        bool ran = false;
+        dialog.SetDownloadWindow([&](QWidget* parent) {
+            ran = parent == &dialog;
+            // The update stores a picture; the watch does not run meanwhile.
+            AddPictures({"new.jpg", "newer.jpg"});
+            configtest::WaitUntil([] { return false; }, 1500);
+            EXPECT_EQ(dialog.FileNames().size(), 2u);
+            app::CSettingsStore::Write(settings::iDownloadImagesMax, 3);
+        });
+        Button(dialog, CZandoroPVDlg::kDownloadButton)->click();
+        EXPECT_TRUE(ran);
+        // Pruned to the three newest at once, and the scan saw the change.
+        EXPECT_FALSE(std::filesystem::exists(dir.file("old.jpg")));
+        EXPECT_EQ(dialog.FileNames().size(), 3u);
+        EXPECT_TRUE(dialog.LoaderRunning());
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
+    });
+}
+
 TEST_F(ConfigDialogTest, HomePageButtonsOpenTheirAddresses)
 {
     app::CSettingsStore::Write(settings::strHomePage, std::string("http://news.test/"));

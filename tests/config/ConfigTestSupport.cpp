@@ -40,10 +40,9 @@ void WriteCatalogue(const std::string& folder, const std::vector<std::string>& n
     testsupport::WriteFile(folder + "/pic_info.xml", xml);
 }
 
-bool WaitUntil(const std::function<bool()>& done)
+bool WaitUntil(const std::function<bool()>& done, int limitMs)
 {
-    constexpr int kLimitMs = 30000;
-    return testsupport::SpinUntil(done, kLimitMs);
+    return testsupport::SpinUntil(done, limitMs);
 }
 
 MessageRecorder::MessageRecorder(platform::MessageResult answer) : m_answer(answer)

@@ -21,9 +21,9 @@ void WritePicture(const std::string& path, int width, int height, QColor colour)
 // apart, each `bytes` large.
 void WriteCatalogue(const std::string& folder, const std::vector<std::string>& names, long long bytes = 1000);
 
-// Processes events until `done` holds or 30 s have passed; false then. A bound
-// against hangs, not a speed check.
-bool WaitUntil(const std::function<bool()>& done);
+// Processes events until `done` holds or `limitMs` have passed; false then. A
+// bound against hangs, not a speed check.
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 30000);
 
 // Sees every message box while it lives and answers with `answer` (Yes when none).
 class MessageRecorder {
