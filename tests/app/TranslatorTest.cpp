@@ -110,10 +110,11 @@ TEST(Translator, EachGroupRegistersItsRows)
         void (*registerTexts)(CTranslator&);
         std::size_t keys;
     };
-    // The dialogs: 59 control labels and help texts, 9 messages and the folder
-    // dialog's question about a folder that already holds pictures.
+    // The dialogs: 61 control labels and help texts, 11 messages, the folder
+    // dialog's question about a folder that already holds pictures and the three
+    // tooltips of thumbnails a database limit would remove.
     const Case cases[] = {
-        {&app::RegisterDialogTexts, 69},
+        {&app::RegisterDialogTexts, 76},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
         {&app::RegisterUpdateTexts, 13},
@@ -126,7 +127,7 @@ TEST(Translator, EachGroupRegistersItsRows)
         c.registerTexts(translator);
         EXPECT_EQ(translator.size(), c.keys) << "registering again changes nothing";
     }
-    EXPECT_EQ(Filled().size(), 69u + 2 + 7 + 12 + 2) << "\"Loading image %d of %d\" is in two groups";
+    EXPECT_EQ(Filled().size(), 76u + 2 + 7 + 12 + 2) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)
