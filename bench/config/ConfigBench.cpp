@@ -192,39 +192,35 @@ int ChildDialog(int argc, char** argv, const std::string& folder)
     app::CSettingsStore::Write(app::Settings::bCheckDatabaseRestricted, 0);
 
     config::CZandoroPVDlg dialog;
-    long long shownNs = 0;
-    long long loadedNs = 0;
-    double maxBlockMs = 0;
-    double maxBusyMs = 0;
+    ChildReport report;
     double cpuAtTick = 0;
     double cpuAtShow = 0;
-    double cpuLoaded = 0;
     constexpr int kTickMs = 5;
     QElapsedTimer sinceTick;
     QTimer watch;
     watch.setInterval(kTickMs);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        maxBlockMs = std::max(maxBlockMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6 - kTickMs);
+        report.maxBlockMs = std::max(report.maxBlockMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6 - kTickMs);
         sinceTick.restart();
         const double cpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        maxBusyMs = std::max(maxBusyMs, cpu - cpuAtTick);
+        report.maxBusyMs = std::max(report.maxBusyMs, cpu - cpuAtTick);
         cpuAtTick = cpu;
         if (!dialog.LoaderRunning() && !dialog.Thumbnail(kPictures - 1).isNull()) {
-            loadedNs = benchsupport::NowNs();
-            cpuLoaded = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtShow;
+            report.loadedNs = benchsupport::NowNs();
+            report.processCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtShow;
             dialog.accept();
         }
     });
     QTimer::singleShot(0, &dialog, [&] {
-        shownNs = benchsupport::NowNs();
+        report.shownNs = benchsupport::NowNs();
         cpuAtShow = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         cpuAtTick = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         sinceTick.start();
         watch.start();
     });
     dialog.DoModal();
-    std::printf("%lld %lld %.2f %.2f %.1f %ld\n", shownNs, loadedNs, maxBlockMs, maxBusyMs, cpuLoaded,
-                benchsupport::PeakResidentKb());
+    std::printf("%lld %lld %.2f %.2f %.1f %ld\n", report.shownNs, report.loadedNs, report.maxBlockMs,
+                report.maxBusyMs, report.processCpuMs, benchsupport::PeakResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
 }
