@@ -19,11 +19,14 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "XServerRun.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
 
 namespace {
+
+using e2e::Distance;
 
 constexpr int kPictures = 50;
 // The dialog's and the sheet's size in dialog units: positions inside them scale
@@ -51,11 +54,6 @@ void PrepareFolder(const std::string& folder)
     testsupport::WriteFile(folder + "/pic_info.xml", xml);
 }
 
-int Distance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
 class ConfigRunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +74,7 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* process : {&program, &windowManager, &xvfb}) {
+        for (QProcess* process : {&program, &windowManager}) {
             if (process->state() == QProcess::NotRunning)
                 continue;
             process->terminate();
@@ -89,18 +87,8 @@ protected:
 
     void StartXvfb()
     {
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24")});
-        ASSERT_TRUE(xvfb.waitForStarted(5000));
-        QByteArray number;
-        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
-            number += xvfb.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        ASSERT_TRUE(xserver.Start(QSize(1280, 1024))) << "Xvfb gave no display number";
+        env = xserver.Env();
     }
 
     // Runs a tool to its end; its standard output, or nothing when it failed.
@@ -211,7 +199,7 @@ protected:
     }
 
     testsupport::TempDir folder;
-    QProcess xvfb;
+    e2e::PrivateXServer xserver;
     QProcess windowManager;
     QProcess program;
     QProcessEnvironment env;

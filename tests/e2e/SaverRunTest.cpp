@@ -20,12 +20,16 @@
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
+#include "XServerRun.h"
 #include "support/ContentServer.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
 
 namespace {
+
+using e2e::Distance;
+using e2e::RunTool;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
@@ -51,15 +55,6 @@ void PrepareFolder(const std::string& folder)
     }
     xml += "</DATABASE>";
     testsupport::WriteFile(folder + "/pic_info.xml", xml);
-}
-
-bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
 }
 
 // Polls `done` every 50 ms for at most `limitMs`; true when it became true.
@@ -179,11 +174,6 @@ private:
     xcb_window_t m_window = 0;
 };
 
-int Distance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
 class SaverRunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,28 +199,13 @@ protected:
             windowManager.terminate();
             windowManager.waitForFinished(3000);
         }
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished(3000);
-        }
     }
 
-    // Xvfb picks a free display itself and writes its number when it is ready.
     void StartXvfb()
     {
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight)});
-        ASSERT_TRUE(xvfb.waitForStarted(5000));
-        QByteArray number;
-        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
-            number += xvfb.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        ASSERT_TRUE(xserver.Start(QSize(kWidth, kHeight))) << "Xvfb gave no display number";
+        display = xserver.Display();
+        env = xserver.Env();
     }
 
     QImage Screenshot()
@@ -255,7 +230,7 @@ protected:
     }
 
     testsupport::TempDir folder;
-    QProcess xvfb;
+    e2e::PrivateXServer xserver;
     QProcess windowManager;
     QProcess saver;
     QString display;
