@@ -217,6 +217,28 @@ TEST_F(ConfigDialogTest, TheSettingsSheetIsFollowedByPruningAndANewScan)
     EXPECT_TRUE(std::filesystem::exists(dir.file("new.jpg")));
 }
 
+TEST_F(ConfigDialogTest, DeleteCompletelyEmptiesTheThumbnailsAtOnce)
+{
+    AddPictures({"one.jpg", "two.jpg"});
+    configtest::MessageRecorder messages(platform::MessageResult::Yes);
+    RunDialog([](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        int itemsWhileOpen = -1;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<config::CPropertySheetOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(2);
+            sheet->ImagesPage()->Control<QAbstractButton>(config::CPropertyPageImages::kDeleteAll)->click();
+            WaitUntil([&] { return !dialog.LoaderRunning(); });
+            itemsWhileOpen = List(dialog)->count();
+            sheet->reject();
+        });
+        dialog.OnSettings();
+        EXPECT_EQ(itemsWhileOpen, 0);
+        EXPECT_TRUE(dialog.FileNames().empty());
+    });
+}
+
 TEST_F(ConfigDialogTest, PicturesALimitWouldRemoveAreDimmedWhileTheLimitIsEdited)
 {
     app::CSettingsStore::Write(settings::bCheckDatabaseRestricted, 0);
