@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +21,7 @@
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CAboutDlg.h"
+#include "config/CPercentProgressCtrl.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CThemedIconButton.h"
 #include "config/CThumbnailLoader.h"
@@ -206,11 +206,9 @@ void CZandoroPVDlg::CreateControls()
     m_list->setFrameShape(QFrame::StyledPanel);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
 
-    m_progress = new QProgressBar(this);
+    m_progress = new CPercentProgressCtrl(this);
     m_progress->setObjectName(QString::number(kProgressBar));
     m_progress->setGeometry(rect(6, 154, 246, 12));
-    m_progress->setTextVisible(true);
-    m_progress->setAlignment(Qt::AlignCenter);
     m_progress->hide();
 
     // The preview pane takes the place holder's rectangle.
@@ -307,9 +305,9 @@ void CZandoroPVDlg::StartLoader()
     m_pendingItems.clear();
     m_begun = 0;
     m_progress->show();
-    m_progress->setFormat(QString::fromLatin1(kLoadingText));
-    m_progress->setRange(0, count);
-    m_progress->setValue(count > 0 ? 1 : 0);
+    m_progress->SetWindowText(kLoadingText);
+    m_progress->SetRange(0, count);
+    m_progress->SetPos(count > 0 ? 1 : 0);
 
     // All items at once, with the list's drawing suspended. Each starts with an
     // empty image, which a picture that cannot be decoded keeps.
@@ -360,9 +358,10 @@ void CZandoroPVDlg::FlushLoaderResults()
     m_pendingItems.clear();
     if (m_loader && m_begun > 0) {
         // The picture being decoded now, counted from 1, of all.
-        m_progress->setFormat(
-            WithNumbers(TranslatedText(kLoadingImage), {m_begun, static_cast<long long>(m_loadedNames.size())}));
-        m_progress->setValue(1 + m_begun);
+        const QString text =
+            WithNumbers(TranslatedText(kLoadingImage), {m_begun, static_cast<long long>(m_loadedNames.size())});
+        m_progress->SetWindowText(text.toLatin1().toStdString());
+        m_progress->SetPos(1 + m_begun);
     }
 }
 
@@ -409,8 +408,8 @@ void CZandoroPVDlg::OnLoaderFinished()
     m_loader.reset();
     FlushLoaderResults();
     m_list->update();
-    m_progress->setValue(0);
-    m_progress->setFormat(QString());
+    m_progress->SetPos(0);
+    m_progress->SetWindowText("");
     m_progress->hide();
     ShowPruneForecast(database::DatabaseLimit::FromSettings());
 }

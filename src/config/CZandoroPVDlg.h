@@ -17,7 +17,6 @@
 
 class QAbstractButton;
 class QListWidget;
-class QProgressBar;
 
 namespace saver {
 class CSlideshowWnd;
@@ -25,6 +24,7 @@ class CSlideshowWnd;
 
 namespace config {
 
+class CPercentProgressCtrl;
 class CThumbnailLoader;
 
 // The configuration dialog: the image folder as a grid of thumbnails, a preview
@@ -140,7 +140,7 @@ private:
     std::string PicturePath(const std::string& name) const;
 
     QListWidget* m_list = nullptr;
-    QProgressBar* m_progress = nullptr;
+    CPercentProgressCtrl* m_progress = nullptr;
     saver::CSlideshowWnd* m_previewPane = nullptr;
     std::vector<std::string> m_fileNames;
     // The names the running or last loader works on, and its results by index.

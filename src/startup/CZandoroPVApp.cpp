@@ -19,6 +19,7 @@
 #include "config/CFolderDlg.h"
 #include "config/CZandoroPVDlg.h"
 #include "database/CImageFolder.h"
+#include "online/CDownloadProgressDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/X11Window.h"
 #include "saver/CSaverWnd.h"
@@ -200,6 +201,10 @@ bool CZandoroPVApp::StartSaver()
 void CZandoroPVApp::RunConfiguration()
 {
     config::CZandoroPVDlg dialog;
+    dialog.SetDownloadWindow([](QWidget* parent) {
+        online::CDownloadProgressDlg download(parent);
+        download.DoModal();
+    });
     m_mainWindow = &dialog;
     dialog.DoModal();
     m_mainWindow = nullptr;

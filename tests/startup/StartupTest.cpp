@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "config/CFolderDlg.h"
 #include "config/CZandoroPVDlg.h"
+#include "online/CDownloadProgressDlg.h"
 #include "database/CImageFolder.h"
 #include "platform/MessageBox.h"
 #include "startup/CZandoroPVApp.h"
@@ -215,6 +217,30 @@ TEST_F(StartupTest, ConfigurationModeRunsTheConfigurationDialog)
         EXPECT_TRUE(shown);
         EXPECT_TRUE(messages.empty());
     }
+}
+
+TEST_F(StartupTest, TheConfigurationDialogsDownloadButtonOpensTheDownloadWindow)
+{
+    StoreFolder(dir.path());
+    // Nothing answers there: the update fails at once and the window waits.
+    app::CSettingsStore::Write(app::Settings::strContentServer, std::string("http://127.0.0.1:9"));
+    bool downloadShown = false;
+    QTimer::singleShot(0, [&downloadShown] {
+        auto* dialog = qobject_cast<config::CZandoroPVDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, [&downloadShown] {
+            auto* download = qobject_cast<online::CDownloadProgressDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(download, nullptr);
+            downloadShown = download->IsDialogMode();
+            download->OnCancel();
+            // Its close timer, without waiting for it.
+            download->OnTimer(online::CDownloadProgressDlg::kTimerClose);
+        });
+        dialog->findChild<QAbstractButton*>(QString::number(config::CZandoroPVDlg::kDownloadButton))->click();
+        dialog->findChild<QPushButton*>(QString::number(config::CZandoroPVDlg::kCloseButton))->click();
+    });
+    EXPECT_FALSE(Start({}));
+    EXPECT_TRUE(downloadShown);
 }
 
 TEST_F(StartupTest, MissingFolderIsAskedForAndCreatedLevelByLevel)
