@@ -24,7 +24,9 @@ set(allowed_platform ${core})
 set(allowed_wallpaper ${core} platform)
 # The saver's F2 and automatic change use the wallpaper helper.
 set(allowed_saver ${core} platform wallpaper)
-set(allowed_config ${core} platform saver)
+# The configuration dialog's "Set as wallpaper" and the Wallpaper page use the
+# wallpaper helper.
+set(allowed_config ${core} platform saver wallpaper)
 set(allowed_startup ${core} platform saver config wallpaper)
 # The windows of online/ sit on the user-interface level (library
 # zandoro_online_ui): they may include what the configuration side may, and no

@@ -7,6 +7,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "wallpaper/CWallpaperHelper.h"
 
 namespace config {
 
@@ -51,8 +52,13 @@ void CPropertyPageWallpaper::OnInitDialog()
                "Wallpaper will remain in the original size. Several copies will be put next to each other if needed.");
     AddToolTip(kCenter, "Wallpaper will remain in the original size and will be centred in the middle of the desktop.");
     AddToolTip(kAutoCycle, "The wallpaper will be changed automatic when the screen saver starts.");
-    // The desktop's current style is ticked through the wallpaper helper, which
-    // arrives with the desktop wallpaper work.
+
+    // The desktop's current style. Stretch exists on every desktop here (the
+    // system class that lacked it is never this one).
+    const wallpaper::CWallpaperHelper helper;
+    Control<QRadioButton>(kStretch)->setChecked(helper.IsStretch());
+    Control<QRadioButton>(kTile)->setChecked(helper.IsTile());
+    Control<QRadioButton>(kCenter)->setChecked(helper.IsCenter());
 }
 
 void CPropertyPageWallpaper::DoDataExchange(Exchange& dx)
@@ -70,8 +76,15 @@ void CPropertyPageWallpaper::ApplyRules()
 void CPropertyPageWallpaper::OnOK()
 {
     UpdateData(true);
-    // The ticked style goes to the desktop through the wallpaper helper, which
-    // arrives with the desktop wallpaper work.
+    // Each style rewrites the desktop's style and installs the current wallpaper
+    // again, also when the style did not change.
+    wallpaper::CWallpaperHelper helper;
+    if (Control<QRadioButton>(kStretch)->isChecked())
+        helper.ApplyStyleStretch();
+    else if (Control<QRadioButton>(kTile)->isChecked())
+        helper.ApplyStyleTile();
+    else if (Control<QRadioButton>(kCenter)->isChecked())
+        helper.ApplyStyleCenter();
     CSettingsStore::Write(settings::bAutoCycleWallpaper, m_autoCycle);
     CSettingsStore::Write(settings::iCycleWallpaper, m_cycleDays);
 }

@@ -33,6 +33,7 @@
 #include "platform/TranslateWindow.h"
 #include "saver/CSlideshowWnd.h"
 #include "saver/CZandoroPV.h"
+#include "wallpaper/CWallpaperHelper.h"
 
 namespace config {
 
@@ -140,7 +141,8 @@ void OpenAddress(const app::SettingDef& setting)
 
 CZandoroPVDlg::CZandoroPVDlg(QWidget* parent)
     : QDialog(parent), m_timers([this](int id) { OnTimer(id); }),
-      m_programPath(QCoreApplication::applicationFilePath())
+      m_programPath(QCoreApplication::applicationFilePath()),
+      m_wallpaper(std::make_unique<wallpaper::CWallpaperHelper>())
 {
     app::RegisterDialogTexts(CTranslator::Global());
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -469,8 +471,11 @@ void CZandoroPVDlg::OnSettings()
 
 void CZandoroPVDlg::OnSetWallpaper()
 {
-    // The wallpaper helper arrives with the desktop wallpaper work.
-    (void)kWallpaperFailed;
+    if (m_selectedIndex < 0 || static_cast<std::size_t>(m_selectedIndex) >= m_loadedNames.size())
+        return;
+    const std::string path = PicturePath(m_loadedNames[static_cast<std::size_t>(m_selectedIndex)]);
+    if (!m_wallpaper->SetWallpaperFromFile(path))
+        ShowMessage(this, kWallpaperFailed, app::MessageIcon::Stop);
 }
 
 void CZandoroPVDlg::OnDownload()

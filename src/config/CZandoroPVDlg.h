@@ -22,6 +22,10 @@ namespace saver {
 class CSlideshowWnd;
 }
 
+namespace wallpaper {
+class CWallpaperHelper;
+}
+
 namespace config {
 
 class CPercentProgressCtrl;
@@ -55,6 +59,7 @@ public:
     static constexpr int kTimerFolderWatch = 10;
     static constexpr int kFolderWatchMs = 1000;
 
+    // The wallpaper helper reads the desktop's wallpaper style now.
     explicit CZandoroPVDlg(QWidget* parent = nullptr);
     // Stops a running thumbnail loader and waits for it at most one second; a
     // loader still running then ends on its own without touching the dialog.
@@ -158,6 +163,7 @@ private:
     saver::CWndSpecialFX m_effects;
     QString m_programPath;
     DownloadWindow m_downloadWindow;
+    std::unique_ptr<wallpaper::CWallpaperHelper> m_wallpaper;
     bool m_closing = false;
     // The file names the last forecast marked, and the tooltip that says why.
     std::unordered_set<std::string> m_overLimit;

@@ -31,6 +31,7 @@
 #include "database/DatabaseLimit.h"
 #include "image/PLAnyPicDecoder.h"
 #include "support/TempDir.h"
+#include "wallpaper/CWallpaperHelper.h"
 
 namespace {
 
@@ -171,6 +172,28 @@ TEST_F(ConfigDialogTest, TheWallpaperButtonFollowsTheSelection)
         List(dialog)->clearSelection();
         EXPECT_EQ(dialog.SelectedIndex(), -1);
         EXPECT_FALSE(wallpaper->isEnabled());
+    });
+}
+
+TEST_F(ConfigDialogTest, SetAsWallpaperInstallsTheSelectedPictureOrSaysItFailed)
+{
+    AddPictures({"one.jpg", "two.jpg"});
+    configtest::MessageRecorder messages;
+    RunDialog([this, &messages](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        List(dialog)->item(IndexOf(dialog, "two.jpg"))->setSelected(true);
+        Button(dialog, CZandoroPVDlg::kWallpaperButton)->click();
+        EXPECT_TRUE(messages.boxes.empty());
+        const std::string installed = wallpaper::CWallpaperHelper().GetCurrentWallpaper();
+        EXPECT_FALSE(installed.empty());
+        EXPECT_TRUE(std::filesystem::exists(installed));
+
+        std::filesystem::remove(dir.file("one.jpg"));
+        List(dialog)->item(IndexOf(dialog, "one.jpg"))->setSelected(true);
+        Button(dialog, CZandoroPVDlg::kWallpaperButton)->click();
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].text, "Error while trying to set new wallpaper.");
+        EXPECT_EQ(messages.boxes[0].icon, app::MessageIcon::Stop);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <QImage>
@@ -12,6 +13,10 @@ namespace configtest {
 
 void EnsureApplication()
 {
+    // The wallpaper helper talks to the GNOME desktop's real settings schema, kept
+    // in a key file below the test's private home.
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
     testsupport::Application();
 }
 

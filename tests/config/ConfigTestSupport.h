@@ -10,7 +10,8 @@
 
 namespace configtest {
 
-// The test program's QApplication (offscreen), made on first use.
+// The test program's QApplication (offscreen), made on first use; the desktop is
+// GNOME with its settings in a key file of the test's home.
 void EnsureApplication();
 // Removes every stored setting: each test starts from the defaults.
 void ForgetSettings();

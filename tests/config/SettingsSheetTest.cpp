@@ -31,6 +31,7 @@
 #include "config/CPropertySheetOptions.h"
 #include "config/CUpDownCtrl.h"
 #include "support/TempDir.h"
+#include "wallpaper/CWallpaperHelper.h"
 
 namespace {
 
@@ -307,6 +308,33 @@ TEST_F(SettingsSheetTest, DeleteCompletelyHappensAtOnceEvenIfTheSheetIsCancelled
     });
     EXPECT_FALSE(std::filesystem::exists(dir.file("a.jpg")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
+}
+
+TEST_F(SettingsSheetTest, TheWallpaperPageShowsTheDesktopsStyleAndOkWritesItAgain)
+{
+    configtest::WritePicture(dir.file("desk.jpg"), 64, 48, Qt::darkGreen);
+    {
+        wallpaper::CWallpaperHelper helper;
+        helper.ApplyStyleTile();
+        ASSERT_TRUE(helper.SetWallpaperFromFile(dir.file("desk.jpg")));
+    }
+    const std::string installed = wallpaper::CWallpaperHelper().GetCurrentWallpaper();
+    ASSERT_FALSE(installed.empty());
+    RunSheet([](CPropertySheetOptions& sheet) {
+        using W = config::CPropertyPageWallpaper;
+        EXPECT_TRUE(Control<QRadioButton>(sheet, kWallpaper, W::kTile)->isChecked());
+        EXPECT_FALSE(Control<QRadioButton>(sheet, kWallpaper, W::kCenter)->isChecked());
+        EXPECT_FALSE(Control<QWidget>(sheet, kWallpaper, W::kCycleField)->isEnabled());
+        Control<QCheckBox>(sheet, kWallpaper, W::kAutoCycle)->click();
+        EXPECT_TRUE(Control<QWidget>(sheet, kWallpaper, W::kCycleField)->isEnabled());
+        // Changed behind the sheet's back: OK writes the page's style all the same.
+        wallpaper::CWallpaperHelper().ApplyStyleCenter();
+        Press(sheet, CPropertySheetOptions::kOk);
+    });
+    wallpaper::CWallpaperHelper after;
+    EXPECT_TRUE(after.IsTile());
+    EXPECT_EQ(after.GetCurrentWallpaper(), installed);
+    EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper));
 }
 
 TEST_F(SettingsSheetTest, GermanUsersSeeGermanTextsAndNoGermanNewsBox)
