@@ -2,9 +2,9 @@
 // 1600 x 1200 screen against decoding that picture plus writing a 1600 x 1200 BMP
 // alone, and the longest stall of the window thread while F2 runs with its popup.
 //
-// The picture: the largest photograph in $ZANDORO_BENCH_PICTURES (for example
-// /usr/share/backgrounds/mate) brought to 4000 x 3000, else a detailed picture
-// made here; saved once as JPEG quality 90. The desktop is a stand-in that takes
+// The picture: the most detailed photograph (largest file) that covers 4000 x 3000
+// in $ZANDORO_BENCH_PICTURES (for example /usr/share/backgrounds/mate), brought to
+// that size, else a detailed picture made here; saved once as JPEG quality 90. The desktop is a stand-in that takes
 // every install at once, so the figures are the program's own work. Settings and
 // the wallpaper file go to a folder of the benchmark's own.
 #include <algorithm>
@@ -20,10 +20,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
-#include <QImageReader>
-#include <QRandomGenerator>
 #include <QTimer>
 
+#include "BenchPictures.h"
+#include "BenchSupport.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
@@ -42,49 +42,14 @@ constexpr int kScreenHeight = 1200;
 
 fs::path WorkFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(home ? home : ".") / ".cache";
-    folder /= "zandoro-bench/wallpaper";
-    fs::create_directories(folder);
-    return folder;
+    return benchsupport::WorkFolder("wallpaper");
 }
 
+// The most detailed photograph of $ZANDORO_BENCH_PICTURES at 4000 x 3000, or a
+// detailed picture made here.
 std::string Photograph()
 {
-    const fs::path path = WorkFolder() / "photograph-4000x3000.jpg";
-    if (fs::exists(path))
-        return path.string();
-    QImage source;
-    if (const char* pictures = std::getenv("ZANDORO_BENCH_PICTURES")) {
-        std::error_code error;
-        std::uintmax_t best = 0;
-        fs::path chosen;
-        for (const auto& entry : fs::recursive_directory_iterator(pictures, error)) {
-            const std::uintmax_t bytes = entry.path().extension() == ".jpg" ? fs::file_size(entry.path(), error) : 0;
-            if (bytes > best) {
-                best = bytes;
-                chosen = entry.path();
-            }
-        }
-        if (!chosen.empty())
-            source = QImage(QString::fromStdString(chosen.string()));
-    }
-    QImage picture(4000, 3000, QImage::Format_RGB32);
-    if (!source.isNull()) {
-        picture = source.scaled(4000, 3000, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 4000, 3000);
-    } else {
-        QRandomGenerator random(7);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                const int n = static_cast<int>(random.bounded(48));
-                row[x] = qRgb((x * 255 / 4000 + n) & 255, (y * 255 / 3000 + n) & 255, ((x ^ y) + n) & 255);
-            }
-        }
-    }
-    picture.save(QString::fromStdString(path.string()), "JPEG", 90);
-    return path.string();
+    return benchsupport::BenchPicture(WorkFolder(), 4000, 3000);
 }
 
 // A desktop that takes every picture at once.
