@@ -14,32 +14,16 @@
 #include "app/SettingsTable.h"
 #include "config/CAboutDlg.h"
 #include "config/CHyperLink.h"
+#include "support/DialogTesting.h"
 #include "support/TestApplication.h"
 
 namespace {
 
+using testsupport::Child;
+using testsupport::Latin1Text;
+using testsupport::WhenOpen;
 using config::CAboutDlg;
 using config::CHyperLink;
-
-void WhenOpen(std::function<void(CAboutDlg*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        act(window);
-    });
-}
-
-template <typename T>
-T* Child(QWidget* dialog, int id)
-{
-    return dialog->findChild<T*>(QString::number(id));
-}
-
-QString Text(const std::string& bytes)
-{
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 class AboutDlgTest : public testing::Test {
 protected:
@@ -74,24 +58,24 @@ TEST_F(AboutDlgTest, ShowsNameVersionAndItsTextsInEnglishAndGerman)
         setenv("LANGUAGE", c.language, 1);
         CAboutDlg dialog;
         bool seen = false;
-        WhenOpen([&](CAboutDlg* open) {
+        WhenOpen<CAboutDlg>([&](CAboutDlg* open) {
             seen = true;
-            EXPECT_EQ(open->windowTitle(), Text(c.caption));
+            EXPECT_EQ(open->windowTitle(), Latin1Text(c.caption));
             auto* version = Child<QLabel>(open, CAboutDlg::kVersionLine);
             EXPECT_EQ(version->text(), QStringLiteral("Zandoro Saver 1. 0. 0. 0"));
             EXPECT_EQ(version->font().weight(), QFont::Bold);
             auto* credits = Child<QLabel>(open, CAboutDlg::kCreditsLabel);
-            EXPECT_EQ(credits->text(), Text(c.credits));
+            EXPECT_EQ(credits->text(), Latin1Text(c.credits));
             // The whole text fits, and the link beside it stays right of it.
             EXPECT_GE(credits->width(), credits->fontMetrics().horizontalAdvance(credits->text()));
             EXPECT_GT(Child<CHyperLink>(open, CAboutDlg::kMakerLink)->x(), credits->geometry().right());
-            EXPECT_EQ(Child<QLabel>(open, CAboutDlg::kOfficeLabel)->text(), Text(c.office));
+            EXPECT_EQ(Child<QLabel>(open, CAboutDlg::kOfficeLabel)->text(), Latin1Text(c.office));
             bool netFound = false;
             for (QLabel* label : open->findChildren<QLabel*>())
-                netFound = netFound || label->text() == Text(c.net);
+                netFound = netFound || label->text() == Latin1Text(c.net);
             EXPECT_TRUE(netFound);
             auto* close = Child<QPushButton>(open, CAboutDlg::IDOK);
-            EXPECT_EQ(close->text(), Text(c.close));
+            EXPECT_EQ(close->text(), Latin1Text(c.close));
             EXPECT_TRUE(close->isDefault());
             EXPECT_EQ(open->focusWidget(), close);
             close->click();
@@ -110,7 +94,7 @@ TEST_F(AboutDlgTest, OpensCentredOnTheScreenAtItsFixedSize)
     const QSize full = dialog.size();
     QRect shown;
     QRect frame;
-    WhenOpen([&shown, &frame](CAboutDlg* open) {
+    WhenOpen<CAboutDlg>([&shown, &frame](CAboutDlg* open) {
         shown = open->geometry();
         frame = open->frameGeometry();
         open->accept();
@@ -131,7 +115,7 @@ TEST_F(AboutDlgTest, LinksOpenTheHomePagesAndThePictureIsShown)
 {
     app::CSettingsStore::Write(app::Settings::strHomePage, std::string("http://news.test.example/"));
     CAboutDlg dialog;
-    WhenOpen([](CAboutDlg* open) {
+    WhenOpen<CAboutDlg>([](CAboutDlg* open) {
         EXPECT_EQ(Child<CHyperLink>(open, CAboutDlg::kNewsSiteLink)->GetURL(), QStringLiteral("http://news.test.example/"));
         EXPECT_EQ(Child<CHyperLink>(open, CAboutDlg::kNewsSiteLink)->text(), QStringLiteral("Zandoro"));
         EXPECT_EQ(Child<CHyperLink>(open, CAboutDlg::kMakerLink)->GetURL(), QStringLiteral("http://www.velmora.example/"));

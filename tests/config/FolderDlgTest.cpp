@@ -17,33 +17,15 @@
 #include "platform/CFolderBrowser.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
+#include "support/DialogTesting.h"
 #include "support/TestApplication.h"
 
 namespace {
 
+using testsupport::Child;
+using testsupport::Latin1Text;
+using testsupport::WhenOpen;
 using config::CFolderDlg;
-
-// Runs `act` on the modal window of type T once it is open.
-template <typename T>
-void WhenOpen(std::function<void(T*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        act(window);
-    });
-}
-
-template <typename T>
-T* Child(QWidget* dialog, int id)
-{
-    return dialog->findChild<T*>(QString::number(id));
-}
-
-QString Text(const std::string& bytes)
-{
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 class FolderDlgTest : public testing::Test {
 protected:
@@ -79,14 +61,14 @@ TEST_F(FolderDlgTest, ShowsItsTextsInEnglishAndGerman)
         CFolderDlg dialog;
         dialog.SetPath(dir.file("Saver Pix"));
         WhenOpen<CFolderDlg>([&](CFolderDlg* open) {
-            EXPECT_EQ(open->windowTitle(), Text(c.caption));
+            EXPECT_EQ(open->windowTitle(), Latin1Text(c.caption));
             bool textFound = false;
             for (QLabel* label : open->findChildren<QLabel*>())
-                textFound = textFound || label->text() == Text(c.text);
+                textFound = textFound || label->text() == Latin1Text(c.text);
             EXPECT_TRUE(textFound);
-            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::kBrowseButton)->text(), Text(c.browse));
-            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDOK)->text(), Text(c.create));
-            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDCANCEL)->text(), Text(c.cancel));
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::kBrowseButton)->text(), Latin1Text(c.browse));
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDOK)->text(), Latin1Text(c.create));
+            EXPECT_EQ(Child<QPushButton>(open, CFolderDlg::IDCANCEL)->text(), Latin1Text(c.cancel));
             EXPECT_TRUE(Child<QPushButton>(open, CFolderDlg::IDOK)->isDefault());
             EXPECT_FALSE(Child<QLabel>(open, CFolderDlg::kQuestionIcon)->pixmap().isNull());
             EXPECT_EQ(Child<QLineEdit>(open, CFolderDlg::kPathEdit)->text(), QString::fromStdString(dir.file("Saver Pix")));
