@@ -14,6 +14,7 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
+#include "app/HostArguments.h"
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CFolderDlg.h"
@@ -22,6 +23,7 @@
 #include "online/CDownloadProgressDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/X11Window.h"
+#include "saver/CHostedSaverWnd.h"
 #include "saver/CSaverWnd.h"
 #include "saver/CSlideshowWnd.h"
 #include "util/Folders.h"
@@ -77,7 +79,7 @@ bool CZandoroPVApp::InitInstance()
     if (!CheckImageFolder())
         return false;
 
-    const StartCommand command = ParseCommandLine(m_arguments);
+    const StartCommand command = ParseStartArguments(m_arguments, std::getenv("XSCREENSAVER_WINDOW"));
     m_mode = command.mode;
     switch (command.mode) {
     case StartMode::Configuration:
@@ -87,6 +89,8 @@ bool CZandoroPVApp::InitInstance()
         return StartPreview(command.previewWindow);
     case StartMode::Saver:
         return StartSaver();
+    case StartMode::Hosted:
+        return StartHosted(command.hostWindow);
     case StartMode::None:
         break;
     }
@@ -192,6 +196,17 @@ bool CZandoroPVApp::StartSaver()
         return false;
     }
     saver::CSaverWnd* window = saver::CSaverWnd::CreateSaverWindow();
+    if (!window)
+        return false;
+    m_mainWindow = window;
+    return true;
+}
+
+bool CZandoroPVApp::StartHosted(std::uint32_t hostWindow)
+{
+    // The host's window covers one monitor and the host chose it: no resolution
+    // check, as in the preview.
+    saver::CHostedSaverWnd* window = saver::CHostedSaverWnd::CreateHostedWindow(hostWindow);
     if (!window)
         return false;
     m_mainWindow = window;

@@ -57,6 +57,8 @@ public:
 private:
     bool StartPreview(std::uint32_t hostWindow);
     bool StartSaver();
+    // Hosted mode: the saver in the host's X window (0: the root window).
+    bool StartHosted(std::uint32_t hostWindow);
     void RunConfiguration();
 
     std::vector<std::string> m_arguments;
