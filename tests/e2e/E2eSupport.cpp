@@ -1,0 +1,50 @@
+#include "e2e/E2eSupport.h"
+
+#include <cstdlib>
+
+#include <QProcess>
+
+#include "support/TempDir.h"
+
+namespace e2e {
+
+const QColor kPictureColours[3] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
+
+void PrepareFolder(const std::string& folder)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
+        QImage image(1200, 800, QImage::Format_RGB32);
+        image.fill(kPictureColours[i]);
+        image.save(QString::fromStdString(path), "JPEG", 95);
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
+               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
+    }
+    xml += "</DATABASE>";
+    testsupport::WriteFile(folder + "/pic_info.xml", xml);
+}
+
+bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+QImage Screenshot(const std::string& file, const QProcessEnvironment& environment)
+{
+    if (!RunTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file)},
+                 environment))
+        return QImage();
+    return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+}

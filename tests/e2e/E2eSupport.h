@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// What the whole runs of the program share: a prepared image folder, external
+// tools, screenshots.
+namespace e2e {
+
+// The screen size of the runs: the design size, so layout values are pixels.
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1200;
+// A point inside the picture box on that screen.
+constexpr int kPictureX = 600;
+constexpr int kPictureY = 420;
+
+// The colours of the three pictures PrepareFolder writes, oldest first.
+extern const QColor kPictureColours[3];
+
+// Three plain-colour JPEG pictures pic0.jpg to pic2.jpg, oldest first, and
+// their catalogue, in `folder`.
+void PrepareFolder(const std::string& folder);
+
+// Runs `program` with `environment`; true when it ended with status 0 within 10 s.
+bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+
+// The sum of the channel differences of two colours.
+int Distance(QRgb a, QRgb b);
+
+// A screenshot of the root window of the display in `environment`, written to
+// `file` (PNG) and read back; a null image when it failed.
+QImage Screenshot(const std::string& file, const QProcessEnvironment& environment);
+
+}
