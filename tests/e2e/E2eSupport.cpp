@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QProcess>
+#include <QThread>
 
 #include "support/TempDir.h"
 
@@ -23,6 +24,16 @@ void PrepareFolder(const std::string& folder)
     }
     xml += "</DATABASE>";
     testsupport::WriteFile(folder + "/pic_info.xml", xml);
+}
+
+bool PollFor(const std::function<bool()>& done, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
 }
 
 bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QColor>
@@ -25,6 +26,10 @@ extern const QColor kPictureColours[3];
 // Three plain-colour JPEG pictures pic0.jpg to pic2.jpg, oldest first, and
 // their catalogue, in `folder`.
 void PrepareFolder(const std::string& folder);
+
+// Polls `done` every 50 ms for at most `limitMs`; true when it became true. The
+// limit only keeps a broken run from hanging.
+bool PollFor(const std::function<bool()>& done, int limitMs);
 
 // Runs `program` with `environment`; true when it ended with status 0 within 10 s.
 bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);

@@ -28,17 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Polls `done` every 100 ms for at most `limitMs`; true when it became true.
-template <typename Done>
-bool WaitFor(Done done, int limitMs)
-{
-    for (int waited = 0; waited < limitMs; waited += 100) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
+using e2e::PollFor;
 
 // True while process `pid` exists and is no zombie.
 bool Alive(pid_t pid)
@@ -205,7 +195,7 @@ protected:
         daemon.setProcessChannelMode(QProcess::MergedChannels);
         StartAsUser(daemon, "xscreensaver", {"-no-splash", "-verbose"});
         ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(WaitFor([this] { return RunAsUser("xscreensaver-command", {"-version"}); }, 15000))
+        ASSERT_TRUE(PollFor([this] { return RunAsUser("xscreensaver-command", {"-version"}); }, 15000))
             << "the daemon did not answer: " << daemon.readAll().toStdString();
     }
 
@@ -213,7 +203,7 @@ protected:
     QImage WaitForPicture()
     {
         QImage shot;
-        WaitFor([&] {
+        PollFor([&] {
             shot = e2e::Screenshot(prefix.file("screen.png"), toolEnvironment);
             if (shot.isNull())
                 return false;
@@ -245,7 +235,7 @@ protected:
 TEST_F(XScreenSaverTest, DaemonRunsTheSaverAndAKeyEndsIt)
 {
     ASSERT_TRUE(RunAsUser("xscreensaver-command", {"-activate"}));
-    ASSERT_TRUE(WaitFor([this] { return (hack = FindProcess(program)) != 0; }, 15000))
+    ASSERT_TRUE(PollFor([this] { return (hack = FindProcess(program)) != 0; }, 15000))
         << "the daemon started no hack: " << daemon.readAll().toStdString();
 
     const QImage shot = WaitForPicture();
@@ -259,7 +249,7 @@ TEST_F(XScreenSaverTest, DaemonRunsTheSaverAndAKeyEndsIt)
 
     // The daemon takes the key, unblanks and ends its hack with SIGTERM.
     ASSERT_TRUE(e2e::RunTool("xdotool", {"key", "x"}, toolEnvironment));
-    EXPECT_TRUE(WaitFor([this] { return !Alive(hack); }, 10000)) << "the hack outlived the saver's end";
+    EXPECT_TRUE(PollFor([this] { return !Alive(hack); }, 10000)) << "the hack outlived the saver's end";
     EXPECT_EQ(daemon.state(), QProcess::Running) << daemon.readAll().toStdString();
 
     const QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
