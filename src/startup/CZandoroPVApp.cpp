@@ -76,10 +76,12 @@ bool CZandoroPVApp::InitInstance()
     AppContext::SetDatabaseFolderPath(CSettingsStore::GetProfileString(
         folderSetting.section, folderSetting.key, AppContext::DefaultDatabaseFolderPath()));
 
-    if (!CheckImageFolder())
+    const StartCommand command = ParseStartArguments(m_arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    // Under a host the host owns the input, and its window hides every other:
+    // the folder dialog would wait there unseen, so a missing folder is made.
+    if (command.mode == StartMode::Hosted ? !CreateImageFolderQuietly() : !CheckImageFolder())
         return false;
 
-    const StartCommand command = ParseStartArguments(m_arguments, std::getenv("XSCREENSAVER_WINDOW"));
     m_mode = command.mode;
     switch (command.mode) {
     case StartMode::Configuration:
@@ -128,6 +130,21 @@ bool CZandoroPVApp::CheckImageFolder()
     CreateFolderLevels(path);
     // A folder made for the saver, or one that was empty of pictures, becomes the
     // program's own, where it may clear away its leftovers.
+    database::CImageFolder(path).ClaimIfFreeOfPictures();
+    return true;
+}
+
+bool CZandoroPVApp::CreateImageFolderQuietly()
+{
+    const std::string path = AppContext::GetDatabaseFolderPath();
+    if (path.empty())
+        return false;
+    if (util::FileExists(path))
+        return true;
+    CreateFolderLevels(path);
+    if (!util::FileExists(path))
+        return false;
+    // Made for the saver: the program's own, as when the folder dialog makes it.
     database::CImageFolder(path).ClaimIfFreeOfPictures();
     return true;
 }

@@ -41,6 +41,9 @@ public:
     // True when the image folder exists or was created; false when the user
     // refused to name one (after the folder message).
     bool CheckImageFolder();
+    // The hosted mode's check: true when the image folder exists or could be
+    // made level by level, without any dialog; false for an empty path.
+    bool CreateImageFolderQuietly();
     // True when the primary screen is at least 800 x 600 device pixels.
     static bool CheckScreenResolution();
     static bool CheckScreenResolution(QSize screen);

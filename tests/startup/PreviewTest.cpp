@@ -349,4 +349,23 @@ TEST_F(PreviewTest, HostedSaverDrawsInTheHostWindowIgnoresInputAndEndsOnSigterm)
     EXPECT_LT(stored, 3);
 }
 
+// A first start under a host, before anyone chose a folder: the host's window
+// would hide the folder dialog, so the folder is made and the saver runs.
+TEST_F(PreviewTest, HostedSaverMakesAMissingFolderInsteadOfAsking)
+{
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    const std::string folder = pictures.file("not/yet/there");
+    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", folder);
+    const xcb_window_t host = x->CreateWindow(320, 240);
+    ASSERT_TRUE(Start({"--root"}, QString::number(host)));
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
+    // Made by the program: its own folder, where it may clear its leftovers.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/.zandoro-own-folder")));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
 }
