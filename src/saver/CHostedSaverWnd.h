@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include <QTimer>
-
+#include "platform/CX11HostWindow.h"
 #include "saver/CSaverWnd.h"
 
 namespace saver {
@@ -30,7 +29,7 @@ public:
 
     explicit CHostedSaverWnd(std::uint32_t hostWindow);
 
-    std::uint32_t HostWindow() const { return m_hostWindow; }
+    std::uint32_t HostWindow() const { return m_host.Id(); }
 
 protected:
     // Input reaches the hosted saver only when the host lets it through; it
@@ -41,10 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void CheckHostWindow();
-
-    std::uint32_t m_hostWindow = 0;
-    QTimer m_hostPoll;
+    platform::CX11HostWindow m_host;
 };
 
 }
