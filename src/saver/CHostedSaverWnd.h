@@ -12,9 +12,9 @@ namespace saver {
 // draws into the host's window at that window's size and brings the online
 // content like the saver, but input is the host's business (the host grabs it
 // and decides), so no key, click, movement or loss of focus ends it, and it makes
-// no blank windows. It ends on SIGTERM or SIGINT, which is how the host stops it,
-// and when the host's window goes; either way like a close of the saver: the
-// picture index is stored and the catalogue pruned.
+// no blank windows. It ends on SIGTERM (also SIGINT and SIGHUP), which is how the
+// host stops it, and when the host's window goes; either way like a close of the
+// saver: the picture index is stored and the catalogue pruned.
 //
 // Owns itself like CSaverWnd; hold it through a QPointer.
 class CHostedSaverWnd : public CSaverWnd {

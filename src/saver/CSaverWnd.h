@@ -88,8 +88,8 @@ public:
     void StatusTextChanged() override;
 
 protected:
-    // Makes SIGTERM and SIGINT a close request of this window (a signal after it
-    // is gone ends the event loop).
+    // Makes SIGTERM, SIGINT and SIGHUP a close request of this window (a signal
+    // after it is gone ends the event loop).
     void EndOnTerminationSignals();
     void OnDestroy() override;
 

@@ -10,7 +10,9 @@
 
 #include "app/CommandLine.h"
 
-class QTimer;
+namespace platform {
+class CX11HostWindow;
+}
 
 namespace app {
 
@@ -69,7 +71,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     // The preview view belongs to start-up; the saver window ends itself.
     std::unique_ptr<QWidget> m_previewWindow;
-    std::unique_ptr<QTimer> m_hostPoll;
+    std::unique_ptr<platform::CX11HostWindow> m_previewHost;
     bool m_hostGone = false;
 };
 
