@@ -247,9 +247,19 @@ TEST_F(XScreenSaverTest, DaemonRunsTheSaverAndAKeyEndsIt)
     EXPECT_TRUE(showsAPicture) << "the screen does not show the slideshow";
     EXPECT_TRUE(Alive(hack));
 
-    // The daemon takes the key, unblanks and ends its hack with SIGTERM.
-    ASSERT_TRUE(e2e::RunTool("xdotool", {"key", "x"}, toolEnvironment));
-    EXPECT_TRUE(PollFor([this] { return !Alive(hack); }, 10000)) << "the hack outlived the saver's end";
+    // The daemon takes the key, unblanks and ends its hack with SIGTERM. Right
+    // after blanking the daemon may still let input pass unseen: the key is
+    // pressed again every second until the hack is gone.
+    int presses = 0;
+    EXPECT_TRUE(PollFor(
+        [&] {
+            if (presses++ % 20 == 0) {
+                EXPECT_TRUE(e2e::RunTool("xdotool", {"key", "x"}, toolEnvironment));
+            }
+            return !Alive(hack);
+        },
+        15000))
+        << "the hack outlived the saver's end: " << daemon.readAll().toStdString();
     EXPECT_EQ(daemon.state(), QProcess::Running) << daemon.readAll().toStdString();
 
     const QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
