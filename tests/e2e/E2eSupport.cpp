@@ -11,14 +11,19 @@ namespace e2e {
 
 const QColor kPictureColours[3] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
 
+void WritePicture(const std::string& path, QColor colour)
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "JPEG", 95);
+}
+
 void PrepareFolder(const std::string& folder)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
     for (int i = 0; i < 3; ++i) {
         const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
-        QImage image(1200, 800, QImage::Format_RGB32);
-        image.fill(kPictureColours[i]);
-        image.save(QString::fromStdString(path), "JPEG", 95);
+        WritePicture(path, kPictureColours[i]);
         xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
                + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
     }

@@ -23,6 +23,9 @@ constexpr int kPictureY = 420;
 // The colours of the three pictures PrepareFolder writes, oldest first.
 extern const QColor kPictureColours[3];
 
+// A 1200 x 800 JPEG of a plain colour at `path`.
+void WritePicture(const std::string& path, QColor colour);
+
 // Three plain-colour JPEG pictures pic0.jpg to pic2.jpg, oldest first, and
 // their catalogue, in `folder`.
 void PrepareFolder(const std::string& folder);

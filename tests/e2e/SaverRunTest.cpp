@@ -343,11 +343,11 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
 {
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
     std::filesystem::create_directories(pictures);
-    PrepareFolder(pictures);
+    e2e::PrepareFolder(pictures);
     testsupport::TempDir content;
     std::filesystem::create_directories(content.file("bss/2026"));
-    WritePicture(content.file("bss/2026/red.jpg"), QColor(230, 30, 30));
-    WritePicture(content.file("bss/2026/white.jpg"), QColor(240, 240, 240));
+    e2e::WritePicture(content.file("bss/2026/red.jpg"), QColor(230, 30, 30));
+    e2e::WritePicture(content.file("bss/2026/white.jpg"), QColor(240, 240, 240));
     testsupport::WriteFile(content.file("list.xml"),
                            "<L><ENTRY txt=\"Offered\"><D dir=\"2026\"><JPG n=\"red.jpg\" ft=\"900\"/>"
                            "<JPG n=\"white.jpg\" ft=\"800\"/></D></ENTRY></L>");
