@@ -11,7 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANDORO_BUILD_DIR:-build}
-saver=$root/$build/src/app/zandoro-saver
+saver=$root/$build/src/startup/zandoro-saver
 rounds=${1:-5}
 [ -x "$saver" ] || { echo "measure-hosts: build $saver first" >&2; exit 1; }
 
