@@ -1,10 +1,8 @@
 #include "e2e/E2eSupport.h"
 
-#include <cstdlib>
-
-#include <QProcess>
 #include <QThread>
 
+#include "e2e/XServerRun.h"
 #include "support/TempDir.h"
 
 namespace e2e {
@@ -39,20 +37,6 @@ bool PollFor(const std::function<bool()>& done, int limitMs)
         QThread::msleep(50);
     }
     return done();
-}
-
-bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
-}
-
-int Distance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
 QImage Screenshot(const std::string& file, const QProcessEnvironment& environment)

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the whole runs of the program share: a prepared image folder, external
-// tools, screenshots.
+// What the whole runs of the program share beside the X server (XServerRun.h):
+// a prepared image folder, polling, screenshots.
 namespace e2e {
 
 // The screen size of the runs: the design size, so layout values are pixels.
@@ -33,12 +33,6 @@ void PrepareFolder(const std::string& folder);
 // Polls `done` every 50 ms for at most `limitMs`; true when it became true. The
 // limit only keeps a broken run from hanging.
 bool PollFor(const std::function<bool()>& done, int limitMs);
-
-// Runs `program` with `environment`; true when it ended with status 0 within 10 s.
-bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
-
-// The sum of the channel differences of two colours.
-int Distance(QRgb a, QRgb b);
 
 // A screenshot of the root window of the display in `environment`, written to
 // `file` (PNG) and read back; a null image when it failed.

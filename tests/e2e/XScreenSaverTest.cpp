@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2eSupport.h"
+#include "e2e/XServerRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
