@@ -8,7 +8,8 @@
 #   3. a list offering 200,000 pictures, cut to three by a count limit;
 #   4. the saver under Xvfb: its peak memory during an update of the 100 pictures
 #      through the line, and how long it takes to end after a mouse move while a
-#      picture download is stalled (a line of one byte a second).
+#      picture download is stalled (a line of one byte a second), and how long the
+#      saver under a screen-saver host (--root) takes to end on SIGTERM then.
 # Each case runs three times; the peak resident memory of the tool is reported.
 # Installs what it needs: the photographs of mate-backgrounds, curl, GNU time.
 # Usage: scripts/bench-online.sh   (build folder build-bench, or $ZANDORO_BENCH_BUILD)
@@ -204,4 +205,22 @@ start_proxy 1
 # Six seconds in, the list is in and the first picture crawls in at a byte a second.
 for _ in 1 2 3; do
   run_saver 'sleep 6' "http://127.0.0.1:$proxy_port"
+done
+
+# The same stall under a screen-saver host: the hosted saver, ended with SIGTERM.
+run_hosted() { # pictures server
+  local saverpid start end
+  reset_folder
+  sed -i "s|^strPictureServer=.*|strPictureServer=$1/bss/|" "$work/config/Velmora/zandoro-saver.conf"
+  "$saver" --root > "$work/saver.log" 2>&1 &
+  saverpid=$!
+  sleep 6
+  start=$(millis)
+  kill -TERM "$saverpid"
+  wait "$saverpid" || true
+  end=$(millis)
+  echo "hosted saver ended $((end - start)) ms after SIGTERM"
+}
+for _ in 1 2 3; do
+  run_hosted "http://127.0.0.1:$proxy_port"
 done

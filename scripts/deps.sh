@@ -24,6 +24,8 @@ packages=(
   # dbus-monitor, the MIME database
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
   xfconf libxfconf-0-3 dbus-daemon dbus-bin shared-mime-info
+  # the screen-saver host of the end-to-end run as an xscreensaver hack
+  xscreensaver
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
   # HTTP client of the online content; the reference content server

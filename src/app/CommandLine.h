@@ -11,6 +11,7 @@ enum class StartMode {
     Configuration, // no argument, "c", or any "c" in the argument text
     Preview,       // "p" and the host's preview window id
     Saver,         // "s": full screen
+    Hosted,        // "--root": inside a screen-saver host's window, which ends it
     None,          // anything else: end at once, showing nothing
 };
 
@@ -18,6 +19,9 @@ struct StartCommand {
     StartMode mode = StartMode::None;
     // The host's preview window (an X window id), set in preview mode only.
     std::uint32_t previewWindow = 0;
+    // The host's window (an X window id) in hosted mode; 0 means the screen's root
+    // window.
+    std::uint32_t hostWindow = 0;
 };
 
 // True when `argument`, after removing one leading "-" or "/", is `letter`

@@ -43,6 +43,23 @@ bool GetX11WindowSize(std::uint32_t id, int* width, int* height)
     return true;
 }
 
+std::uint32_t GetX11RootWindow()
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return 0;
+    // The default screen is the one DISPLAY names (":0.1" is screen 1).
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen))
+        std::free(host);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; screens.rem > 0 && screen > 0; --screen)
+        xcb_screen_next(&screens);
+    return screens.rem > 0 ? screens.data->root : 0;
+}
+
 }
 
 namespace platform {

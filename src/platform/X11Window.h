@@ -9,6 +9,10 @@ namespace platform {
 // is no X display or no such window, for instance after its owner destroyed it.
 bool GetX11WindowSize(std::uint32_t id, int* width, int* height);
 
+// The root window of the default screen of the display named by DISPLAY; 0 when
+// there is no X display.
+std::uint32_t GetX11RootWindow();
+
 }
 
 namespace platform {

@@ -53,15 +53,20 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     // Keys and the pointer go to the saver whichever window has the focus.
     saver->m_grab.Start();
     saver->CreateBlankWindows();
-    QPointer<CSaverWnd> guard(saver);
+    saver->EndOnTerminationSignals();
+    saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
+    return saver;
+}
+
+void CSaverWnd::EndOnTerminationSignals()
+{
+    QPointer<CSaverWnd> guard(this);
     CTerminationSignals::Install([guard] {
         if (guard)
             guard->PostClose();
         else
             QCoreApplication::exit(0);
     });
-    saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
-    return saver;
 }
 
 CSaverWnd::CSaverWnd()

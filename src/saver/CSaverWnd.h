@@ -88,6 +88,9 @@ public:
     void StatusTextChanged() override;
 
 protected:
+    // Makes SIGTERM, SIGINT and SIGHUP a close request of this window (a signal
+    // after it is gone ends the event loop).
+    void EndOnTerminationSignals();
     void OnDestroy() override;
 
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -8,20 +8,20 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
+#include "app/HostArguments.h"
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CFolderDlg.h"
 #include "config/CZandoroPVDlg.h"
 #include "database/CImageFolder.h"
 #include "online/CDownloadProgressDlg.h"
+#include "platform/CX11HostWindow.h"
 #include "platform/MessageBox.h"
-#include "platform/X11Window.h"
+#include "saver/CHostedSaverWnd.h"
 #include "saver/CSaverWnd.h"
 #include "saver/CSlideshowWnd.h"
 #include "util/Folders.h"
@@ -34,9 +34,6 @@ namespace {
 constexpr const char* kFolderMessage =
     "You have to specify a folder where the saver can save images!\n\nThis Program will now terminate.";
 constexpr const char* kResolutionMessage = "This screensaver needs a minimum resolution of 800 x 600 pixels.";
-
-// How often the preview asks whether its host window still exists.
-constexpr int kHostPollMs = 500;
 
 void Message(const char* english, MessageIcon icon)
 {
@@ -74,10 +71,12 @@ bool CZandoroPVApp::InitInstance()
     AppContext::SetDatabaseFolderPath(CSettingsStore::GetProfileString(
         folderSetting.section, folderSetting.key, AppContext::DefaultDatabaseFolderPath()));
 
-    if (!CheckImageFolder())
+    const StartCommand command = ParseStartArguments(m_arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    // Under a host the host owns the input, and its window hides every other:
+    // the folder dialog would wait there unseen, so a missing folder is made.
+    if (command.mode == StartMode::Hosted ? !CreateImageFolderQuietly() : !CheckImageFolder())
         return false;
 
-    const StartCommand command = ParseCommandLine(m_arguments);
     m_mode = command.mode;
     switch (command.mode) {
     case StartMode::Configuration:
@@ -87,6 +86,8 @@ bool CZandoroPVApp::InitInstance()
         return StartPreview(command.previewWindow);
     case StartMode::Saver:
         return StartSaver();
+    case StartMode::Hosted:
+        return StartHosted(command.hostWindow);
     case StartMode::None:
         break;
     }
@@ -97,7 +98,7 @@ int CZandoroPVApp::ExitInstance(int exitCode)
 {
     const SettingDef& folderSetting = Settings::DatabaseFolderPath;
     CSettingsStore::WriteProfileString(folderSetting.section, folderSetting.key, AppContext::GetDatabaseFolderPath());
-    m_hostPoll.reset();
+    m_previewHost.reset();
     m_previewWindow.reset();
     // A saver window still there when the loop ended (a quit request from
     // elsewhere) goes now, so it stores its index and prunes as on a normal end.
@@ -128,6 +129,21 @@ bool CZandoroPVApp::CheckImageFolder()
     return true;
 }
 
+bool CZandoroPVApp::CreateImageFolderQuietly()
+{
+    const std::string path = AppContext::GetDatabaseFolderPath();
+    if (path.empty())
+        return false;
+    if (util::FileExists(path))
+        return true;
+    CreateFolderLevels(path);
+    if (!util::FileExists(path))
+        return false;
+    // Made for the saver: the program's own, as when the folder dialog makes it.
+    database::CImageFolder(path).ClaimIfFreeOfPictures();
+    return true;
+}
+
 bool CZandoroPVApp::CheckScreenResolution()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -150,34 +166,16 @@ void CZandoroPVApp::CreateFolderLevels(const std::string& path)
 
 bool CZandoroPVApp::StartPreview(std::uint32_t hostWindow)
 {
-    int width = 0;
-    int height = 0;
-    if (!platform::GetX11WindowSize(hostWindow, &width, &height))
-        return false;
-    QWindow* host = QWindow::fromWinId(hostWindow);
-    if (!host)
-        return false;
-
-    // Nothing tells a child when its foreign parent goes: ask X until it is gone.
-    // The polling starts before the view exists, so that a message box the view
+    m_previewHost = std::make_unique<platform::CX11HostWindow>(hostWindow);
+    // The watch starts before the view exists, so that a message box the view
     // shows while it is created cannot keep the program after its host.
-    m_hostPoll = std::make_unique<QTimer>();
-    QObject::connect(m_hostPoll.get(), &QTimer::timeout, [this, hostWindow] {
-        int w = 0;
-        int h = 0;
-        if (platform::GetX11WindowSize(hostWindow, &w, &h))
-            return;
+    m_previewHost->WatchForLoss([this] {
         m_hostGone = true;
         QCoreApplication::exit(0);
     });
-    m_hostPoll->start(kHostPollMs);
-
     auto view = std::make_unique<saver::CSlideshowWnd>(false);
-    // The native window must exist before it can become the host's child.
-    view->winId();
-    view->windowHandle()->setParent(host);
-    view->setGeometry(0, 0, width, height);
-    view->show();
+    if (!m_previewHost->Embed(*view))
+        return false;
 
     m_mainWindow = view.get();
     m_previewWindow = std::move(view);
@@ -192,6 +190,17 @@ bool CZandoroPVApp::StartSaver()
         return false;
     }
     saver::CSaverWnd* window = saver::CSaverWnd::CreateSaverWindow();
+    if (!window)
+        return false;
+    m_mainWindow = window;
+    return true;
+}
+
+bool CZandoroPVApp::StartHosted(std::uint32_t hostWindow)
+{
+    // The host's window covers one monitor and the host chose it: no resolution
+    // check, as in the preview.
+    saver::CHostedSaverWnd* window = saver::CHostedSaverWnd::CreateHostedWindow(hostWindow);
     if (!window)
         return false;
     m_mainWindow = window;

@@ -10,7 +10,9 @@
 
 #include "app/CommandLine.h"
 
-class QTimer;
+namespace platform {
+class CX11HostWindow;
+}
 
 namespace app {
 
@@ -41,6 +43,9 @@ public:
     // True when the image folder exists or was created; false when the user
     // refused to name one (after the folder message).
     bool CheckImageFolder();
+    // The hosted mode's check: true when the image folder exists or could be
+    // made level by level, without any dialog; false for an empty path.
+    bool CreateImageFolderQuietly();
     // True when the primary screen is at least 800 x 600 device pixels.
     static bool CheckScreenResolution();
     static bool CheckScreenResolution(QSize screen);
@@ -57,6 +62,8 @@ public:
 private:
     bool StartPreview(std::uint32_t hostWindow);
     bool StartSaver();
+    // Hosted mode: the saver in the host's X window (0: the root window).
+    bool StartHosted(std::uint32_t hostWindow);
     void RunConfiguration();
 
     std::vector<std::string> m_arguments;
@@ -64,7 +71,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     // The preview view belongs to start-up; the saver window ends itself.
     std::unique_ptr<QWidget> m_previewWindow;
-    std::unique_ptr<QTimer> m_hostPoll;
+    std::unique_ptr<platform::CX11HostWindow> m_previewHost;
     bool m_hostGone = false;
 };
 

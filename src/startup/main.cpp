@@ -1,5 +1,7 @@
 // zandoro-saver: the screen saver. "-s" runs it full screen, "-p ID" inside the
 // X window ID (a host's preview area), "-c" or no argument opens the settings.
+// "--root" runs it in an X screen-saver host's window (XSCREENSAVER_WINDOW),
+// "--window-id ID" in a settings tool's preview.
 #include <span>
 #include <string>
 #include <vector>

@@ -18,6 +18,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "e2e/E2eSupport.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "XServerRun.h"
@@ -31,42 +32,10 @@ namespace {
 using e2e::Distance;
 using e2e::RunTool;
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 1200;
+using e2e::PollFor;
 
-// Writes a JPEG of a plain colour.
-void WritePicture(const std::string& path, QColor colour)
-{
-    QImage image(1200, 800, QImage::Format_RGB32);
-    image.fill(colour);
-    image.save(QString::fromStdString(path), "JPEG", 95);
-}
-
-// Three pictures, oldest first, and their catalogue.
-void PrepareFolder(const std::string& folder)
-{
-    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
-    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
-    for (int i = 0; i < 3; ++i) {
-        const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
-        WritePicture(path, colours[i]);
-        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
-               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
-    }
-    xml += "</DATABASE>";
-    testsupport::WriteFile(folder + "/pic_info.xml", xml);
-}
-
-// Polls `done` every 50 ms for at most `limitMs`; true when it became true.
-bool PollFor(const std::function<bool()>& done, int limitMs)
-{
-    for (int waited = 0; waited < limitMs; waited += 50) {
-        if (done())
-            return true;
-        QThread::msleep(50);
-    }
-    return done();
-}
+constexpr int kWidth = e2e::kScreenWidth;
+constexpr int kHeight = e2e::kScreenHeight;
 
 // A client of the test's own on the X server: a window that holds the focus,
 // and probes whether another client holds the keyboard or the pointer.
@@ -210,10 +179,9 @@ protected:
 
     QImage Screenshot()
     {
-        const std::string file = folder.file("screen.png");
-        EXPECT_TRUE(RunTool(QStringLiteral("import"),
-                        {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file)}, env));
-        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+        QImage shot = e2e::Screenshot(folder.file("screen.png"), env);
+        EXPECT_FALSE(shot.isNull());
+        return shot;
     }
 
     // Takes screenshots until the picture box shows `colour`, for at most 10 s.
@@ -243,7 +211,7 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
 {
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
     std::filesystem::create_directories(pictures);
-    PrepareFolder(pictures);
+    e2e::PrepareFolder(pictures);
     // The program keeps its settings under its own file name.
     app::CSettingsStore::SetProfileName("zandoro-saver");
     app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
@@ -306,7 +274,7 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
 
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
     std::filesystem::create_directories(pictures);
-    PrepareFolder(pictures);
+    e2e::PrepareFolder(pictures);
     app::CSettingsStore::SetProfileName("zandoro-saver");
     app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
 
@@ -343,11 +311,11 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
 {
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
     std::filesystem::create_directories(pictures);
-    PrepareFolder(pictures);
+    e2e::PrepareFolder(pictures);
     testsupport::TempDir content;
     std::filesystem::create_directories(content.file("bss/2026"));
-    WritePicture(content.file("bss/2026/red.jpg"), QColor(230, 30, 30));
-    WritePicture(content.file("bss/2026/white.jpg"), QColor(240, 240, 240));
+    e2e::WritePicture(content.file("bss/2026/red.jpg"), QColor(230, 30, 30));
+    e2e::WritePicture(content.file("bss/2026/white.jpg"), QColor(240, 240, 240));
     testsupport::WriteFile(content.file("list.xml"),
                            "<L><ENTRY txt=\"Offered\"><D dir=\"2026\"><JPG n=\"red.jpg\" ft=\"900\"/>"
                            "<JPG n=\"white.jpg\" ft=\"800\"/></D></ENTRY></L>");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -42,10 +43,14 @@ protected:
         UpdateTest::TearDown();
         CSettingsStore::SetProfileName(m_profile);
     }
-    pid_t Spawn(const std::string& output)
+    // Starts the tool's `command` ("update" unless given) on the image folder,
+    // its output going to the file `output`.
+    pid_t Spawn(const std::string& output, const std::vector<std::string>& command = {"update"})
     {
-        const std::string folder = m_images.path();
-        std::vector<std::string> args = {ZANDORO_TOOL, "update", "--folder", folder};
+        std::vector<std::string> args = {ZANDORO_TOOL};
+        args.insert(args.end(), command.begin(), command.end());
+        args.push_back("--folder");
+        args.push_back(m_images.path());
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -137,4 +142,62 @@ TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
     EXPECT_EQ(FolderFiles().size(), 4u + 3u) << testing::PrintToString(FolderFiles());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(testsupport::ReadFile(ImagePath("d_p" + std::to_string(i) + ".jpg")), bytes[static_cast<std::size_t>(i)]);
+}
+
+// xscreensaver runs one saver per monitor on one image folder. Two updates start
+// at once while a third process prunes the folder again and again, as the saver's
+// catalogue reload does: one update runs, the other finds the folder taken and
+// skips, and the catalogue ends whole, with every offered picture once, none lost
+// and no file beside them.
+TEST_F(UpdateToolTest, TwoProcessesUpdateOneFolderAtOnce)
+{
+    std::vector<onlinetest::OfferedPicture> offered;
+    std::vector<std::string> bytes;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        bytes.push_back(ServePicture("d", name, 160, true));
+        offered.push_back({"d", name, 100 - i});
+    }
+    Serve("list.xml", ListXml(offered));
+    // Slow enough (a second or two) that the prunes meet the update at work.
+    StartServer("8k");
+    const std::string outputs = m_images.path() + "/..";
+    const pid_t updates[2] = {Spawn(outputs + "/first.txt"), Spawn(outputs + "/second.txt")};
+    int status[2] = {0, 0};
+    bool running[2] = {true, true};
+    int prunes = 0;
+    while (running[0] || running[1]) {
+        int pruneStatus = 0;
+        waitpid(Spawn(outputs + "/prune.txt", {"catalogue", "prune"}), &pruneStatus, 0);
+        EXPECT_EQ(pruneStatus, 0) << testsupport::ReadFile(outputs + "/prune.txt");
+        ++prunes;
+        for (int i = 0; i < 2; ++i)
+            running[i] = running[i] && waitpid(updates[i], &status[i], WNOHANG) == 0;
+    }
+    EXPECT_GT(prunes, 1);
+
+    const std::string first = testsupport::ReadFile(outputs + "/first.txt");
+    const std::string second = testsupport::ReadFile(outputs + "/second.txt");
+    ASSERT_TRUE(WIFEXITED(status[0]) && WIFEXITED(status[1]));
+    EXPECT_EQ(WEXITSTATUS(status[0]) + WEXITSTATUS(status[1]), 1) << first << "---\n" << second;
+    const std::string& skipped = WEXITSTATUS(status[0]) == 1 ? first : second;
+    EXPECT_NE(skipped.find("this one is skipped"), std::string::npos) << skipped;
+
+    database::CImageDatabase database;
+    ASSERT_TRUE(database.Load(m_images.file("pic_info.xml")));
+    ASSERT_EQ(database.GetCount(), 4);
+    std::vector<std::string> files;
+    for (int i = 0; i < database.GetCount(); ++i) {
+        const std::string file = database.GetExistingFile(i);
+        ASSERT_FALSE(file.empty());
+        const std::string name = file.substr(file.rfind("_") + 1);
+        EXPECT_EQ(testsupport::ReadFile(file), bytes.at(static_cast<std::size_t>(name[1] - '0'))) << file;
+        files.push_back(file);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::unique(files.begin(), files.end()), files.end()) << testing::PrintToString(files);
+    int pictures = 0;
+    for (const std::string& name : FolderFiles())
+        pictures += name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
+    EXPECT_EQ(pictures, 4) << testing::PrintToString(FolderFiles());
 }

@@ -1,6 +1,8 @@
-// The preview mode in a real X server: zandoro-saver -p ID embeds its view in the
-// host's window ID, sized as that window, and ends with status 0 when the host
-// destroys the window.
+// The preview and hosted modes in a real X server: zandoro-saver -p ID (or
+// --window-id ID, a settings tool's preview) embeds its view in the host's window
+// ID, sized as that window, and ends with status 0 when the host destroys the
+// window; zandoro-saver --root draws into the window in XSCREENSAVER_WINDOW,
+// ignores input and ends on SIGTERM like a closed saver.
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -109,6 +113,26 @@ public:
         return true;
     }
 
+    // The children of the root window that are mapped: the windows one sees.
+    std::set<xcb_window_t> ViewableTopLevels()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        std::set<xcb_window_t> viewable;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        if (!tree)
+            return viewable;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                viewable.insert(children[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+        return viewable;
+    }
+
     // The number of distinct colours in the window's pixels; 0 when unreadable.
     int DistinctColours(xcb_window_t window, int width, int height)
     {
@@ -173,16 +197,34 @@ protected:
     }
 
     // Starts the program in `host`; false when it could not be started.
-    bool StartPreview(xcb_window_t host)
+    bool StartPreview(xcb_window_t host) { return Start({"-p", QString::number(host)}); }
+
+    // Starts the program with `arguments`, and `hostVariable` as
+    // XSCREENSAVER_WINDOW unless it is empty.
+    bool Start(const QStringList& arguments, const QString& hostVariable = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", QString::fromStdString(x->Display()));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         // No session bus: nothing may start a bus daemon that outlives the test.
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
+        environment.remove("XSCREENSAVER_WINDOW");
+        if (!hostVariable.isEmpty())
+            environment.insert("XSCREENSAVER_WINDOW", hostVariable);
         program.setProcessEnvironment(environment);
-        program.start(SaverProgram(), {"-p", QString::number(host)});
+        program.start(SaverProgram(), arguments);
         return program.waitForStarted(5000);
+    }
+
+    // Runs xdotool on the test's X server (synthetic input).
+    void XDo(const QStringList& arguments)
+    {
+        QProcess xdotool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(x->Display()));
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start("xdotool", arguments);
+        EXPECT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0) << arguments.join(' ').toStdString();
     }
 
     void DestroyHost(xcb_window_t host)
@@ -236,6 +278,94 @@ TEST_F(PreviewTest, TinyHostStillEndsTheProgram)
     EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The settings tool's preview: --window-id alone, in hex, is the preview mode.
+TEST_F(PreviewTest, WindowIdAloneIsThePreview)
+{
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    const xcb_window_t host = x->CreateWindow(200, 150);
+    ASSERT_TRUE(Start({"--window-id", QStringLiteral("0x%1").arg(host, 0, 16)}));
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 150);
+
+    DestroyHost(host);
+    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// xscreensaver's way: --root, the window in XSCREENSAVER_WINDOW (which wins over
+// a --window-id), input left to the host, SIGTERM to end.
+TEST_F(PreviewTest, HostedSaverDrawsInTheHostWindowIgnoresInputAndEndsOnSigterm)
+{
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(testsupport::SourcePath("resources/image_test_picture.jpg")),
+                                QString::fromStdString(pictures.file("pic" + std::to_string(i) + ".jpg"))));
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < 3; ++i)
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
+               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + pictures.file("pic" + std::to_string(i) + ".jpg") + "\"/>";
+    testsupport::WriteFile(pictures.file("pic_info.xml"), xml + "</DATABASE>");
+    app::CSettingsStore::Write(app::Settings::bCheckRandomOrder, 0);
+    app::CSettingsStore::Write(app::Settings::iIdexOfNextFile, -1);
+
+    const xcb_window_t host = x->CreateWindow(640, 400);
+    const xcb_window_t other = x->CreateWindow(50, 50);
+    const std::set<xcb_window_t> before = x->ViewableTopLevels();
+    ASSERT_TRUE(Start({"--root", "--window-id", QString::number(other)}, QStringLiteral("0x%1").arg(host, 0, 16)));
+
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_EQ(x->FirstChild(other), 0u);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 640, 400) > 100; }, 15000))
+        << x->DistinctColours(host, 640, 400) << " colours";
+    // No window of its own on the screen: no blank windows, no full-screen window.
+    EXPECT_EQ(x->ViewableTopLevels(), before);
+
+    // The pointer moves over the saver and a key goes to it: it keeps running.
+    const QString window = QString::number(host);
+    XDo({"mousemove", "--window", window, "20", "20"});
+    XDo({"mousemove", "--window", window, "300", "200"});
+    XDo({"click", "1"});
+    XDo({"key", "--window", window, "x"});
+    EXPECT_FALSE(program.waitForFinished(1500)) << "input ended the hosted saver";
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000)) << "SIGTERM did not end the hosted saver";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // The run moved through the pictures and stored where it stood.
+    const int stored = app::CSettingsStore::ReadInt(app::Settings::iIdexOfNextFile);
+    EXPECT_GE(stored, 0);
+    EXPECT_LT(stored, 3);
+}
+
+// A first start under a host, before anyone chose a folder: the host's window
+// would hide the folder dialog, so the folder is made and the saver runs.
+TEST_F(PreviewTest, HostedSaverMakesAMissingFolderInsteadOfAsking)
+{
+    ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
+    const std::string folder = pictures.file("not/yet/there");
+    app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", folder);
+    const xcb_window_t host = x->CreateWindow(320, 240);
+    ASSERT_TRUE(Start({"--root"}, QString::number(host)));
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
+    // Made by the program: its own folder, where it may clear its leftovers.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/.zandoro-own-folder")));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 }

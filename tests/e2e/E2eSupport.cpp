@@ -1,0 +1,50 @@
+#include "e2e/E2eSupport.h"
+
+#include <QThread>
+
+#include "e2e/XServerRun.h"
+#include "support/TempDir.h"
+
+namespace e2e {
+
+const QColor kPictureColours[3] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
+
+void WritePicture(const std::string& path, QColor colour)
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "JPEG", 95);
+}
+
+void PrepareFolder(const std::string& folder)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE>";
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = folder + "/pic" + std::to_string(i) + ".jpg";
+        WritePicture(path, kPictureColours[i]);
+        xml += "<ENTRY d=\"Picture " + std::to_string(i) + "\" f=\"1000\" ft=\"" + std::to_string(100 * (i + 1))
+               + "\" l=\"http://pictures.example/" + std::to_string(i) + ".jpg\" n=\"" + path + "\"/>";
+    }
+    xml += "</DATABASE>";
+    testsupport::WriteFile(folder + "/pic_info.xml", xml);
+}
+
+bool PollFor(const std::function<bool()>& done, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+QImage Screenshot(const std::string& file, const QProcessEnvironment& environment)
+{
+    if (!RunTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(file)},
+                 environment))
+        return QImage();
+    return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+}

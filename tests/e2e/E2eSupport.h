@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// What the whole runs of the program share beside the X server (XServerRun.h):
+// a prepared image folder, polling, screenshots.
+namespace e2e {
+
+// The screen size of the runs: the design size, so layout values are pixels.
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1200;
+// A point inside the picture box on that screen.
+constexpr int kPictureX = 600;
+constexpr int kPictureY = 420;
+
+// The colours of the three pictures PrepareFolder writes, oldest first.
+extern const QColor kPictureColours[3];
+
+// A 1200 x 800 JPEG of a plain colour at `path`.
+void WritePicture(const std::string& path, QColor colour);
+
+// Three plain-colour JPEG pictures pic0.jpg to pic2.jpg, oldest first, and
+// their catalogue, in `folder`.
+void PrepareFolder(const std::string& folder);
+
+// Polls `done` every 50 ms for at most `limitMs`; true when it became true. The
+// limit only keeps a broken run from hanging.
+bool PollFor(const std::function<bool()>& done, int limitMs);
+
+// A screenshot of the root window of the display in `environment`, written to
+// `file` (PNG) and read back; a null image when it failed.
+QImage Screenshot(const std::string& file, const QProcessEnvironment& environment);
+
+}
