@@ -115,8 +115,12 @@ TEST_F(ProgressWindowTest, DialogModeShowsTheRunAndClosesAfterSuccess)
     CDownloadProgressDlg dialog(nullptr);
     dialog.show();
     dialog.StartUpdate();
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return dialog.ProgressBar().GetWindowText() == "Download successfully finished"; }));
+    // The last status line and the close timer come from the worker one after the
+    // other: wait for both.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return dialog.ProgressBar().GetWindowText() == "Download successfully finished" &&
+               dialog.Timers().Period(CDownloadProgressDlg::kTimerClose) != -1;
+    }));
     EXPECT_EQ(dialog.ProgressBar().GetPos(), 1);
     EXPECT_EQ(dialog.Timers().Period(CDownloadProgressDlg::kTimerClose), 4000);
     EXPECT_FALSE(dialog.IsBusy());
@@ -132,7 +136,8 @@ TEST_F(ProgressWindowTest, SaverModeStaysHiddenAndReportsToTheMessageLine)
     window.StartUpdate();
     ASSERT_TRUE(ProcessEventsUntil([&] {
         const auto lines = messageLine.Statuses();
-        return !lines.empty() && lines.back() == "Did not find any new images";
+        return !lines.empty() && lines.back() == "Did not find any new images" &&
+               window.Timers().Period(CDownloadProgressDlg::kTimerClose) != -1;
     }));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.Timers().Period(CDownloadProgressDlg::kTimerClose), 4000);
