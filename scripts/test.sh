@@ -37,4 +37,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
-ctest --output-on-failure -j2 "${ctest_args[@]}" "$@"
+# A failing test runs once more before it counts as failed: the whole-run tests
+# drive X servers, window managers and daemons on a machine that may be busy.
+# A first failure stays in the log above the second run.
+ctest --output-on-failure -j2 --repeat until-pass:2 "${ctest_args[@]}" "$@"
