@@ -64,6 +64,20 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
+    // Offers the pictures d/p0.jpg to d/p3.jpg, newest first, in the picture list;
+    // returns their bytes in that order.
+    std::vector<std::string> OfferFourPictures()
+    {
+        std::vector<onlinetest::OfferedPicture> offered;
+        std::vector<std::string> bytes;
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "p" + std::to_string(i) + ".jpg";
+            bytes.push_back(ServePicture("d", name, 160, true));
+            offered.push_back({"d", name, 100 - i});
+        }
+        Serve("list.xml", ListXml(offered));
+        return bytes;
+    }
     int Run(std::string& output)
     {
         const std::string path = m_images.path() + "/../tool-output.txt";
@@ -95,14 +109,7 @@ TEST_F(UpdateToolTest, PrintsTheRunAndTellsHowItEnded)
 // is whole, and the next run removes the half picture and fetches the rest.
 TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
 {
-    std::vector<onlinetest::OfferedPicture> offered;
-    std::vector<std::string> bytes;
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".jpg";
-        bytes.push_back(ServePicture("d", name, 160, true));
-        offered.push_back({"d", name, 100 - i});
-    }
-    Serve("list.xml", ListXml(offered));
+    const std::vector<std::string> bytes = OfferFourPictures();
     // Each picture (about 14 KB) takes seconds: nginx sends one second's worth at
     // once, then keeps to the rate.
     StartServer("4k");
@@ -151,14 +158,7 @@ TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
 // and no file beside them.
 TEST_F(UpdateToolTest, TwoProcessesUpdateOneFolderAtOnce)
 {
-    std::vector<onlinetest::OfferedPicture> offered;
-    std::vector<std::string> bytes;
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".jpg";
-        bytes.push_back(ServePicture("d", name, 160, true));
-        offered.push_back({"d", name, 100 - i});
-    }
-    Serve("list.xml", ListXml(offered));
+    const std::vector<std::string> bytes = OfferFourPictures();
     // Slow enough (a second or two) that the prunes meet the update at work.
     StartServer("8k");
     const std::string outputs = m_images.path() + "/..";
