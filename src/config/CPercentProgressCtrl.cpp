@@ -90,10 +90,14 @@ void CPercentProgressCtrl::SetTextColours(QColor overBackground, QColor overBar)
 
 void CPercentProgressCtrl::paintEvent(QPaintEvent*)
 {
-    if (m_lower >= m_upper)
-        return;
     QPainter p(this);
     const QRect all = rect();
+    // The control paints every pixel itself (no erase): without a range it shows
+    // an empty background rather than what was there before.
+    if (m_lower >= m_upper) {
+        p.fillRect(all, m_backgroundColour);
+        return;
+    }
     const QRect bar(0, 0, BarWidth(), height());
     const QRect rest(bar.width(), 0, width() - bar.width(), height());
     p.fillRect(bar, m_barColour);
