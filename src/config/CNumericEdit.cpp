@@ -73,9 +73,13 @@ bool CNumericEdit::TypeCharacter(QChar character)
     if (!typed)
         return false;
 
-    if (text != this->text())
+    const bool changed = text != this->text();
+    if (changed)
         setText(text);
     setCursorPosition(caret);
+    // setText is no edit by the user; a typed character is.
+    if (changed)
+        emit textEdited(this->text());
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     QChar GetDecimalSymbol() const { return m_decimalSymbol; }
 
     // Applies the typing rules to one typed character at the caret, as a key press
-    // would; returns false when the character is refused (the text is unchanged).
+    // would, and reports a change with textEdited; returns false when the
+    // character is refused (the text is unchanged).
     bool TypeCharacter(QChar character);
 
 protected:

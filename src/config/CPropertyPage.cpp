@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolTip>
@@ -179,6 +180,9 @@ void CPropertyPage::showEvent(QShowEvent* event)
 
 bool CPropertyPage::UpdateData(bool save)
 {
+    // A refusal's message box takes the focus from the field: that is no leaving
+    // of the field, and its check must not run (and refuse) a second time.
+    const QScopedValueRollback exchanging(m_exchanging, true);
     Exchange dx(this, save, !m_leavingField);
     DoDataExchange(dx);
     return !dx.Failed();
@@ -188,8 +192,7 @@ bool CPropertyPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         auto* field = qobject_cast<QLineEdit*>(watched);
-        // A message box of the check itself takes the focus: no second round.
-        if (field && !m_leavingField && RangeOf(field))
+        if (field && !m_leavingField && !m_exchanging && RangeOf(field))
             OnNumberFieldLeft(field);
     }
     return QWidget::eventFilter(watched, event);

@@ -112,6 +112,7 @@ private:
     const char* m_title;
     bool m_initialised = false;
     bool m_leavingField = false;
+    bool m_exchanging = false;
     int m_roomWidth = 0;
     std::vector<NumberRange> m_ranges;
 };

@@ -7,6 +7,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "platform/MessageBox.h"
 #include "wallpaper/CWallpaperHelper.h"
 
 namespace config {
@@ -59,6 +60,7 @@ void CPropertyPageWallpaper::OnInitDialog()
     Control<QRadioButton>(kStretch)->setChecked(helper.IsStretch());
     Control<QRadioButton>(kTile)->setChecked(helper.IsTile());
     Control<QRadioButton>(kCenter)->setChecked(helper.IsCenter());
+    m_lastStyle = ChosenStyle();
 }
 
 void CPropertyPageWallpaper::DoDataExchange(Exchange& dx)
@@ -76,17 +78,36 @@ void CPropertyPageWallpaper::ApplyRules()
 void CPropertyPageWallpaper::OnOK()
 {
     UpdateData(true);
-    // Each style rewrites the desktop's style and installs the current wallpaper
-    // again, also when the style did not change.
-    wallpaper::CWallpaperHelper helper;
-    if (Control<QRadioButton>(kStretch)->isChecked())
-        helper.ApplyStyleStretch();
-    else if (Control<QRadioButton>(kTile)->isChecked())
-        helper.ApplyStyleTile();
-    else if (Control<QRadioButton>(kCenter)->isChecked())
-        helper.ApplyStyleCenter();
+    ApplyStyle();
     CSettingsStore::Write(settings::bAutoCycleWallpaper, m_autoCycle);
     CSettingsStore::Write(settings::iCycleWallpaper, m_cycleDays);
+}
+
+platform::WallpaperStyle CPropertyPageWallpaper::ChosenStyle() const
+{
+    if (Control<QRadioButton>(kStretch)->isChecked())
+        return platform::WallpaperStyle::Stretch;
+    if (Control<QRadioButton>(kTile)->isChecked())
+        return platform::WallpaperStyle::Tile;
+    return platform::WallpaperStyle::Center;
+}
+
+void CPropertyPageWallpaper::ApplyStyle()
+{
+    static bool s_failureShown = false;
+    // The style is rewritten, and the desktop draws its current wallpaper again,
+    // also when it did not change.
+    wallpaper::CWallpaperHelper helper;
+    const platform::WallpaperStyle style = ChosenStyle();
+    const bool chosenAnew = style != m_lastStyle;
+    m_lastStyle = style;
+    std::string error;
+    if (helper.Backend().WriteStyle(style, error))
+        return;
+    if (s_failureShown && !chosenAnew)
+        return;
+    s_failureShown = true;
+    platform::ShowMessageBox(window(), error, "", app::MessageIcon::Stop);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/CPropertyPage.h"
+#include "platform/IWallpaperBackend.h"
 
 namespace config {
 
@@ -31,8 +32,17 @@ protected:
     void ApplyRules() override;
 
 private:
+    platform::WallpaperStyle ChosenStyle() const;
+    // Applies the chosen style. A desktop that cannot be reached is reported once
+    // per run of the program, and again only when the user chose another style
+    // since: every OK and Apply rewrites the style, and the same failure each time
+    // tells nothing new.
+    void ApplyStyle();
+
     int m_autoCycle;
     int m_cycleDays;
+    // The style the page was opened with or last applied.
+    platform::WallpaperStyle m_lastStyle = platform::WallpaperStyle::Center;
 };
 
 }

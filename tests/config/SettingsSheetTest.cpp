@@ -11,11 +11,13 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@
 #include "config/CPropertyPageWallpaper.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CUpDownCtrl.h"
+#include "database/DatabaseLimit.h"
+#include "platform/CAppServices.h"
 #include "support/TempDir.h"
 #include "wallpaper/CWallpaperHelper.h"
 
@@ -40,6 +44,7 @@ using config::CPropertyPageImages;
 using config::CPropertyPageScreenZandoroPV;
 using config::CPropertyPageTicker;
 using config::CPropertySheetOptions;
+using configtest::WaitUntil;
 using platform::MessageResult;
 namespace settings = app::Settings;
 
@@ -162,6 +167,82 @@ TEST_F(SettingsSheetTest, ARefusedNumberKeepsTheSheetOnItsPage)
         EXPECT_EQ(messages.boxes.size(), 2u);
     });
     EXPECT_FALSE(Stored(settings::iDisplayPeriod));
+}
+
+// Closes every real message box as it appears and keeps its text: a real box takes
+// the focus from the field, as the hook's answer does not.
+class BoxCloser {
+public:
+    BoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+TEST_F(SettingsSheetTest, TypedDigitsCountAsAChange)
+{
+    RunSheet([](CPropertySheetOptions& sheet) {
+        auto* apply = sheet.findChild<QPushButton*>(QString::number(CPropertySheetOptions::kApply));
+        auto* period = Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod);
+        ASSERT_FALSE(apply->isEnabled());
+        period->selectAll();
+        QTest::keyClicks(period, "45");
+        EXPECT_EQ(period->text(), "45");
+        EXPECT_TRUE(apply->isEnabled());
+
+        // The Images page's limit follows each typed digit and each deleted one.
+        std::vector<long long> limits;
+        QObject::connect(&sheet, &CPropertySheetOptions::limitChanged, [&limits](const database::DatabaseLimit& limit) {
+            if (limit.kind == database::DatabaseLimit::Kind::Count)
+                limits.push_back(limit.value);
+        });
+        auto* count = Control<QLineEdit>(sheet, kImages, CPropertyPageImages::kMaxImagesField);
+        count->selectAll();
+        QTest::keyClicks(count, "37");
+        QTest::keyClick(count, Qt::Key_Backspace);
+        EXPECT_EQ(limits, (std::vector<long long>{3, 37, 3}));
+    });
+}
+
+TEST_F(SettingsSheetTest, ARefusedNumberShowsItsMessageOnceOnOkOrEnter)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPropertySheetOptions&, QLineEdit*)> confirm;
+    };
+    const Case cases[] = {
+        {"Enter", [](CPropertySheetOptions&, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+        {"OK", [](CPropertySheetOptions& sheet, QLineEdit*) { Press(sheet, CPropertySheetOptions::kOk); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCloser boxes;
+        RunSheet([&](CPropertySheetOptions& sheet) {
+            auto* period = Control<QLineEdit>(sheet, kCommon, CPropertyPageScreenZandoroPV::kDisplayPeriod);
+            period->setFocus();
+            ASSERT_TRUE(WaitUntil([period] { return period->hasFocus(); }));
+            period->selectAll();
+            QTest::keyClicks(period, "5");
+            c.confirm(sheet, period);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(boxes.texts.join(" | ").toStdString(), "Please enter an integer between 10 and 300.");
+            // The field keeps what was typed, selected for the correction.
+            EXPECT_EQ(period->text().toStdString(), "5");
+            Press(sheet, CPropertySheetOptions::kCancel);
+        });
+        EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+        EXPECT_FALSE(Stored(settings::iDisplayPeriod));
+    }
 }
 
 TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
@@ -335,6 +416,40 @@ TEST_F(SettingsSheetTest, TheWallpaperPageShowsTheDesktopsStyleAndOkWritesItAgai
     EXPECT_TRUE(after.IsTile());
     EXPECT_EQ(after.GetCurrentWallpaper(), installed);
     EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper));
+}
+
+TEST_F(SettingsSheetTest, ADesktopThatCannotBeReachedIsReportedOnce)
+{
+    // Plasma's shell answers on the session bus, and the tests have none.
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    configtest::MessageRecorder messages;
+    // The program's own services: the wallpaper helper's messages become boxes too.
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    auto okOnWallpaperPage = [](const std::function<void(CPropertySheetOptions&)>& change) {
+        RunSheet([&change](CPropertySheetOptions& sheet) {
+            sheet.SetActivePage(kWallpaper);
+            change(sheet);
+            Press(sheet, CPropertySheetOptions::kApply);
+            Press(sheet, CPropertySheetOptions::kOk);
+        });
+    };
+    okOnWallpaperPage([](CPropertySheetOptions& sheet) {
+        Control<QCheckBox>(sheet, kWallpaper, config::CPropertyPageWallpaper::kAutoCycle)->click();
+    });
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].icon, app::MessageIcon::Stop);
+    EXPECT_NE(messages.boxes[0].text.find("KDE Plasma"), std::string::npos) << messages.boxes[0].text;
+    okOnWallpaperPage([](CPropertySheetOptions&) {});
+    EXPECT_EQ(messages.boxes.size(), 1u);
+    // Another style chosen by the user is news worth a box.
+    okOnWallpaperPage([](CPropertySheetOptions& sheet) {
+        Control<QRadioButton>(sheet, kWallpaper, config::CPropertyPageWallpaper::kTile)->click();
+    });
+    EXPECT_EQ(messages.boxes.size(), 2u);
+    EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper));
+    app::AppContext::SetServices(nullptr);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
 }
 
 TEST_F(SettingsSheetTest, GermanUsersSeeGermanTextsAndNoGermanNewsBox)
