@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -61,7 +62,18 @@ constexpr int kEffectMs = 200;
 // How often loaded thumbnails reach the list.
 constexpr int kFlushMs = 50;
 
-int s_countAtLastLoad = 0;
+// Sorted: the file system may list an unchanged folder in another order.
+std::vector<std::string>& NamesAtLastLoadStore()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 QString FromPath(const std::string& path)
 {
@@ -158,14 +170,14 @@ CZandoroPVDlg::~CZandoroPVDlg()
     m_loader.reset();
 }
 
-int CZandoroPVDlg::CountAtLastLoad()
+const std::vector<std::string>& CZandoroPVDlg::NamesAtLastLoad()
 {
-    return s_countAtLastLoad;
+    return NamesAtLastLoadStore();
 }
 
-void CZandoroPVDlg::ResetCountAtLastLoad()
+void CZandoroPVDlg::ResetNamesAtLastLoad()
 {
-    s_countAtLastLoad = 0;
+    NamesAtLastLoadStore().clear();
 }
 
 void CZandoroPVDlg::CreateControls()
@@ -207,6 +219,7 @@ void CZandoroPVDlg::CreateControls()
     m_list->setGridSize(QSize(kGridWidth, kThumbnailSize + 2 * m_list->fontMetrics().height()));
     m_list->setFrameShape(QFrame::StyledPanel);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
+    m_list->viewport()->installEventFilter(this);
 
     m_progress = new CPercentProgressCtrl(this);
     m_progress->setObjectName(QString::number(kProgressBar));
@@ -290,14 +303,14 @@ void CZandoroPVDlg::FolderWatch()
     m_fileNames = ScanFolder(app::AppContext::GetDatabaseFolderPath());
     if (m_loader)
         return;
-    if (static_cast<int>(m_fileNames.size()) == s_countAtLastLoad)
+    if (Sorted(m_fileNames) == NamesAtLastLoad())
         return;
     StartLoader();
 }
 
 void CZandoroPVDlg::StartLoader()
 {
-    s_countAtLastLoad = static_cast<int>(m_fileNames.size());
+    NamesAtLastLoadStore() = Sorted(m_fileNames);
     m_loadedNames = m_fileNames;
     const int count = static_cast<int>(m_loadedNames.size());
 
@@ -438,6 +451,18 @@ void CZandoroPVDlg::UpdateSelection()
     if (Thumbnail(m_selectedIndex).isNull())
         return;
     m_previewPane->ShowPicture(PicturePath(m_loadedNames[static_cast<std::size_t>(m_selectedIndex)]));
+}
+
+bool CZandoroPVDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on another item changes the selection, which shows it already.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QListWidgetItem* item = m_list->itemAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && item && m_list->row(item) == m_selectedIndex)
+            UpdateSelection();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // --- buttons ---

@@ -35,7 +35,7 @@ class CThumbnailLoader;
 // pane that shows the selected picture, and buttons to preview the saver, open the
 // settings sheet, set a wallpaper, download pictures, open the two home pages and
 // the About box. While open it scans the image folder once a second and rebuilds
-// the thumbnails on a worker thread whenever the number of pictures changes.
+// the thumbnails on a worker thread whenever the pictures change.
 // Window thread only.
 class CZandoroPVDlg : public QDialog {
     Q_OBJECT
@@ -84,7 +84,9 @@ public:
     void OnAbout();
 
     // Scans the image folder and starts a thumbnail loader when no loader runs and
-    // the number of pictures differs from the number at the last loader start.
+    // the pictures differ from those at the last loader start. The names are
+    // compared, not their number: a database at its limit adds and prunes as many
+    // pictures as it gets.
     void FolderWatch();
     // Takes the first selected item as the selection, enables the wallpaper button
     // accordingly and shows the selected picture in the preview pane.
@@ -117,14 +119,16 @@ public:
     using DownloadWindow = std::function<void(QWidget* parent)>;
     void SetDownloadWindow(DownloadWindow run) { m_downloadWindow = std::move(run); }
 
-    // The number of pictures at the last loader start, kept for the process's
-    // lifetime (a new dialog does not reload an unchanged folder's thumbnails when
-    // the count matches).
-    static int CountAtLastLoad();
-    static void ResetCountAtLastLoad();
+    // The names of the pictures at the last loader start, kept for the process's
+    // lifetime (a new dialog does not reload an unchanged folder's thumbnails).
+    static const std::vector<std::string>& NamesAtLastLoad();
+    static void ResetNamesAtLastLoad();
 
 protected:
     void done(int result) override;
+    // A click on the selected thumbnail shows it in the preview again, which may
+    // have moved on to other pictures since.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnInitDialog();

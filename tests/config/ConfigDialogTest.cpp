@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,6 +31,8 @@
 #include "config/ThumbnailImage.h"
 #include "database/DatabaseLimit.h"
 #include "image/PLAnyPicDecoder.h"
+#include "saver/CScreenLayout.h"
+#include "saver/CSlideshowWnd.h"
 #include "support/TempDir.h"
 #include "wallpaper/CWallpaperHelper.h"
 
@@ -62,7 +65,7 @@ protected:
     {
         configtest::EnsureApplication();
         configtest::ForgetSettings();
-        CZandoroPVDlg::ResetCountAtLastLoad();
+        CZandoroPVDlg::ResetNamesAtLastLoad();
         app::AppContext::SetDatabaseFolderPath(dir.path());
     }
 
@@ -149,12 +152,62 @@ TEST_F(ConfigDialogTest, APictureAddedWhileOpenIsLoadedAtTheNextWatch)
     AddPictures({"one.jpg", "two.jpg"});
     RunDialog([this](CZandoroPVDlg& dialog) {
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
-        EXPECT_EQ(CZandoroPVDlg::CountAtLastLoad(), 2);
+        EXPECT_EQ(CZandoroPVDlg::NamesAtLastLoad(), (std::vector<std::string>{"one.jpg", "two.jpg"}));
         AddPictures({"three.jpg"});
-        // The one-second timer sees the new count.
+        // The one-second timer sees the new picture.
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
         EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "three.jpg")).isNull());
-        EXPECT_EQ(CZandoroPVDlg::CountAtLastLoad(), 3);
+        EXPECT_EQ(CZandoroPVDlg::NamesAtLastLoad().size(), 3u);
+    });
+}
+
+TEST_F(ConfigDialogTest, APictureReplacedByAnotherIsShownInItsPlace)
+{
+    // A database at its limit: every download adds as many pictures as pruning removes.
+    AddPictures({"one.jpg", "two.jpg"});
+    configtest::MessageRecorder messages;
+    RunDialog([this, &messages](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        std::filesystem::remove(dir.file("one.jpg"));
+        AddPictures({"three.jpg"});
+        auto listed = [&dialog] {
+            std::vector<std::string> names;
+            for (int i = 0; i < List(dialog)->count(); ++i)
+                names.push_back(List(dialog)->item(i)->text().toStdString());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        ASSERT_TRUE(WaitUntil([&] {
+            return !dialog.LoaderRunning() && listed() == std::vector<std::string>{"three.jpg", "two.jpg"};
+        }));
+        const int three = IndexOf(dialog, "three.jpg");
+        EXPECT_FALSE(dialog.Thumbnail(three).isNull());
+        List(dialog)->item(three)->setSelected(true);
+        Button(dialog, CZandoroPVDlg::kWallpaperButton)->click();
+        EXPECT_TRUE(messages.boxes.empty());
+    });
+}
+
+TEST_F(ConfigDialogTest, AClickOnTheSelectedThumbnailShowsItInThePreviewAgain)
+{
+    WritePicture(dir.file("red.jpg"), 120, 90, QColor(220, 0, 0));
+    WritePicture(dir.file("blue.jpg"), 120, 90, QColor(0, 0, 220));
+    configtest::WriteCatalogue(dir.path(), {"red.jpg", "blue.jpg"});
+    RunDialog([this](CZandoroPVDlg& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
+        saver::CSlideshowWnd* preview = dialog.PreviewPane();
+        auto shown = [preview] { return preview->Screen().pixelColor(preview->Layout().pictureRect.toQRect().center()); };
+        QListWidget* list = List(dialog);
+        const QPoint red = list->visualItemRect(list->item(IndexOf(dialog, "red.jpg"))).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, red);
+        ASSERT_EQ(dialog.SelectedIndex(), IndexOf(dialog, "red.jpg"));
+        EXPECT_GT(shown().red(), 150);
+        // The slideshow of the preview moves on by itself.
+        preview->ShowPicture(dir.file("blue.jpg"));
+        ASSERT_GT(shown().blue(), 150);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, red);
+        EXPECT_GT(shown().red(), 150);
+        EXPECT_LT(shown().blue(), 100);
     });
 }
 
