@@ -69,6 +69,15 @@ QRect CIconButton::TextRect(bool pressed) const
     return QRect(left + shift, shift, width() - left, height());
 }
 
+QSize CIconButton::sizeHint() const
+{
+    const int textWidth = fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, text()).width();
+    // The text starts where FittedTextRect lets it start at the latest: behind the
+    // icon and its gap. The border margin keeps it off the right edge.
+    const int textLeft = m_icon.isNull() ? kBorderMargin : kBorderMargin + m_iconOffset + kIconSize + 1;
+    return QSize(textLeft + textWidth + kBorderMargin, QPushButton::sizeHint().height());
+}
+
 // The text centred in its area would run under the icon when the font is wide for
 // the button: then it is centred in the room right of the icon instead.
 QRect CIconButton::FittedTextRect(const QString& label, bool pressed) const

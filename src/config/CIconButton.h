@@ -47,6 +47,9 @@ public:
     // the pressed shift while pressed.
     QRect IconRect(bool pressed) const;
     QRect TextRect(bool pressed) const;
+    // Wide enough for the whole text beside the icon: layouts that were made for
+    // another font or language measure their buttons with it.
+    QSize sizeHint() const override;
 
 protected:
     // What one repaint draws.

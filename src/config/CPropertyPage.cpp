@@ -142,6 +142,7 @@ void CPropertyPage::EnsureInitialised()
     m_initialised = true;
     OnInitDialog();
     platform::TranslateWindow(this, app::CTranslator::GetTextLanguage());
+    ArrangeForTexts();
     FitTexts();
 }
 

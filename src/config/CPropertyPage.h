@@ -71,6 +71,10 @@ protected:
     virtual void DoDataExchange(Exchange& dx) = 0;
     // Applies the page's enabling rules.
     virtual void ApplyRules() {}
+    // Moves controls so that the translated texts have room, where widening a text
+    // alone would run it into its neighbour. Runs once, after the translation and
+    // before the texts are fitted.
+    virtual void ArrangeForTexts() {}
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "config/CPropertyPageImages.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -146,6 +148,25 @@ void CPropertyPageImages::DoDataExchange(Exchange& dx)
     dx.Check(Control<QCheckBox>(kStretchOnly20), m_stretchOnly20);
     dx.Check(Control<QCheckBox>(kFullScreen), m_fullScreen);
     dx.Slider(Control<QSlider>(kInterval), m_updateInterval);
+}
+
+void CPropertyPageImages::ArrangeForTexts()
+{
+    const int gap = Units(0, 0, 3, 0).width();
+    const int column = Control<QWidget>(kMaxImagesField)->x();
+    int wanted = column;
+    for (const int radio : {kLimitCount, kLimitAge, kLimitSize}) {
+        const QWidget* button = Control<QWidget>(radio);
+        wanted = std::max(wanted, button->x() + button->sizeHint().width() + gap);
+    }
+    const int shift = wanted - column;
+    if (shift <= 0)
+        return;
+    for (const int id : {kMaxImagesField, kMaxImagesUpDown, kImagesLabel, kMaxAgeField, kMaxAgeUpDown, kDaysLabel,
+                         kMaxSizeField, kMaxSizeUpDown, kMegabytesLabel}) {
+        QWidget* control = Control<QWidget>(id);
+        control->move(control->x() + shift, control->y());
+    }
 }
 
 void CPropertyPageImages::ApplyRules()

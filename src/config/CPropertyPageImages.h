@@ -55,6 +55,9 @@ protected:
     void OnInitDialog() override;
     void DoDataExchange(Exchange& dx) override;
     void ApplyRules() override;
+    // The number fields of the three limits, with their up-down controls and
+    // units, move right as one column until the longest limit text fits before it.
+    void ArrangeForTexts() override;
 
 private:
     void OnDeleteAll();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -66,12 +67,9 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
     auto* cancel = AddButton(this, kCancel, "Cancel");
     m_apply = AddButton(this, kApply, "&Apply");
     ok->setDefault(true);
-    const int gap = margin / 2 + 1;
-    int left = width() - margin - 3 * button.width() - 2 * gap;
-    for (QPushButton* b : {ok, cancel, m_apply}) {
-        b->setGeometry(left, buttonsTop, button.width(), button.height());
-        left += button.width() + gap;
-    }
+    for (QPushButton* b : {ok, cancel, m_apply})
+        b->setGeometry(0, buttonsTop, button.width(), button.height());
+    PlaceButtons();
     m_apply->setEnabled(false);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (Confirm())
@@ -109,6 +107,26 @@ void CPropertySheetOptions::OnInitDialog()
     m_shownPage = page;
     m_pages[static_cast<std::size_t>(page)]->EnsureInitialised();
     platform::TranslateWindow(this, CTranslator::GetTextLanguage());
+    PlaceButtons();
+}
+
+void CPropertySheetOptions::PlaceButtons()
+{
+    const int margin = DialogRect(this, 0, 0, 7, 7).width();
+    const int gap = margin / 2 + 1;
+    const std::array<QPushButton*, 3> buttons = {findChild<QPushButton*>(QString::number(kOk)),
+                                                 findChild<QPushButton*>(QString::number(kCancel)), m_apply};
+    // All as wide as the widest text needs, and never narrower than the layout's 50 units.
+    int width = DialogRect(this, 0, 0, 50, 14).width();
+    for (const QPushButton* b : buttons) {
+        const int textMargin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        width = std::max(width, b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + 2 * textMargin);
+    }
+    int left = this->width() - margin - 3 * width - 2 * gap;
+    for (QPushButton* b : buttons) {
+        b->setGeometry(left, b->y(), width, b->height());
+        left += width + gap;
+    }
 }
 
 int CPropertySheetOptions::ActivePage() const

@@ -63,6 +63,8 @@ protected:
 private:
     void OnInitDialog();
     void OnCurrentChanged(int index);
+    // OK, Cancel and Apply at the bottom right, wide enough for their (translated) texts.
+    void PlaceButtons();
 
     QTabWidget* m_tabs;
     std::array<CPropertyPage*, kPageCount> m_pages{};

@@ -247,6 +247,36 @@ QAbstractButton* CZandoroPVDlg::AddIconButton(int id, const char* text, int icon
     return button;
 }
 
+void CZandoroPVDlg::FitButtonColumn()
+{
+    const QList<CIconButton*> buttons = findChildren<CIconButton*>(Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+        return;
+    int wanted = 0;
+    for (const CIconButton* button : buttons)
+        wanted = std::max(wanted, button->sizeHint().width());
+    const QRect column = buttons.first()->geometry();
+    const int extra = wanted - column.width();
+    if (extra <= 0)
+        return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QRect rect = child->geometry();
+        if (qobject_cast<CIconButton*>(child))
+            rect.setWidth(wanted);
+        else if (rect.left() > column.right())
+            rect.translate(extra, 0);
+        else if (rect.right() > column.right())
+            rect.setWidth(rect.width() + extra); // the frames around the list area and the button row
+        else
+            continue;
+        child->setGeometry(rect);
+    }
+    // Close stays in the middle of the button row.
+    if (auto* close = findChild<QPushButton*>(QString::number(kCloseButton)))
+        close->move(close->x() + extra / 2, close->y());
+    setFixedSize(width() + extra, height());
+}
+
 int CZandoroPVDlg::DoModal()
 {
     setWindowModality(Qt::ApplicationModal);
@@ -262,6 +292,7 @@ void CZandoroPVDlg::OnInitDialog()
     m_previewPane->Create();
     UpdateSelection();
     platform::TranslateWindow(this, CTranslator::GetTextLanguage());
+    FitButtonColumn();
     FolderWatch();
     ResetUpdateStamps();
     m_timers.Start(kTimerFolderWatch, kFolderWatchMs);

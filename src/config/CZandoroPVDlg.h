@@ -134,6 +134,10 @@ private:
     void OnInitDialog();
     void OnTimer(int id);
     void CreateControls();
+    // Widens the column of icon buttons until every (translated) text fits, moving
+    // what lies right of it and growing the dialog: the layout was made for a
+    // narrower font and for English.
+    void FitButtonColumn();
     QAbstractButton* AddIconButton(int id, const char* text, int iconId, QRect rect, void (CZandoroPVDlg::*action)());
     void StartLoader();
     void OnLoaderBegin(int index);
