@@ -253,12 +253,13 @@ void CSaverWnd::StartWallpaperJob(const std::string& path, const std::string& fa
     if (m_wallpaperJob && m_wallpaperJob->Running())
         return;
     // The job's status texts go to the message line as plain lines. Its failure
-    // reasons come as message boxes (the sink puts them on the line); the line
-    // then shows the caller's message in the user's language with the reason.
+    // reason comes as a message box (the sink puts it on the line and on standard
+    // error); the line then shows the caller's message in the user's language,
+    // which fills the narrow line on its own.
     const auto done = [this, failureText, ended = std::move(ended)](wallpaper::InstallResult result,
-                                                                    const std::string& reason) {
+                                                                    const std::string&) {
         if (result != wallpaper::InstallResult::Installed)
-            ShowMessageOnLine(reason.empty() ? failureText : failureText + " " + reason);
+            ShowMessageOnLine(failureText);
         if (ended)
             ended(result);
     };

@@ -413,8 +413,12 @@ TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
         // The attempt has ended when its stamp is renewed.
         ASSERT_TRUE(PollFor([] { return app::CSettingsStore::ReadString(settings::WallpaperLastUpdate) != app::kLongAgo; },
                             20000));
-        // The message line, bottom right, carries the failure in light text.
-        ASSERT_TRUE(PollFor([&] { return BrightPixels(Screenshot(), QRect(900, 1150, 680, 40)) > 50; }, 10000));
+        // The message line in the ticker box carries the failure in light text (a
+        // screenshot or two later: the line is drawn in the same turn as the stamp).
+        int bright = 0;
+        for (int shot = 0; shot < 3 && bright <= 50; ++shot)
+            bright = BrightPixels(Screenshot(), QRect(QPoint(1213, 763), QPoint(1566, 792)));
+        EXPECT_GT(bright, 50) << "no text on the message line";
         ASSERT_EQ(saver.state(), QProcess::Running);
         ending.end();
         ASSERT_TRUE(saver.waitForFinished(10000)) << "the saver did not end";

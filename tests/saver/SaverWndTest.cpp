@@ -179,12 +179,12 @@ TEST_F(SaverWndTest, WallpaperFailuresGoToTheMessageLineWithoutABox)
         const char* name;
         const char* language;
         bool automatic;
-        const char* line; // how the message line starts
+        const char* line; // what the message line shows at the end
     };
     const Case cases[] = {
-        {"F2, English", "en", false, "Fehler beim setzen des neuen Wallpapers! "},
-        {"automatic change, English", "en", true, "Error while setting new wallpaper! "},
-        {"automatic change, German", "de", true, "Fehler beim setzen des neuen Wallpapers! "},
+        {"F2, English", "en", false, "Fehler beim setzen des neuen Wallpapers!"},
+        {"automatic change, English", "en", true, "Error while setting new wallpaper!"},
+        {"automatic change, German", "de", true, "Fehler beim setzen des neuen Wallpapers!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,11 +196,7 @@ TEST_F(SaverWndTest, WallpaperFailuresGoToTheMessageLineWithoutABox)
             w->OnTimer(CSaverWnd::kTimerOnlineStart);
         else
             SendKey(w, Qt::Key_F2);
-        const std::string expected = c.line;
-        EXPECT_TRUE(testsupport::SpinUntil(
-            [&] { return !saverWnd.isNull() && w->StatusText().rfind(expected, 0) == 0; }, 20000))
-            << w->StatusText();
-        EXPECT_NE(w->StatusText().find("KDE"), std::string::npos) << "the reason names the desktop";
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return w->StatusText() == c.line; }, 20000)) << w->StatusText();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate) != app::kLongAgo, c.automatic);
         delete saverWnd.data();
