@@ -20,14 +20,6 @@ namespace wallpaper {
 
 namespace {
 
-// The status texts exist in German only and are shown in both languages.
-constexpr const char* kLoading = "Lade Quelldatei...";
-constexpr const char* kResizing = "Gr\xF6\xDF" "e anpassen...";
-constexpr const char* kWriting = "Schreibe neue Bitmap...";
-constexpr const char* kInstalling = "Setze Wallpaper...";
-constexpr const char* kDone = "Fertig.";
-constexpr const char* kFailed = "Fehler !";
-
 constexpr double kSecondsPerDay = 86400.0;
 
 // Runs `work` through `progress`; the text of an exception it throws, or "".
@@ -115,7 +107,7 @@ InstallResult CWallpaperHelper::Install(const std::string& path, IWallpaperProgr
         m_lastError = "no file matches " + path;
         return InstallResult::NoSuchFile;
     }
-    progress.SetText(kLoading);
+    progress.SetText(kStatusLoading);
     progress.SetPos(10);
     const ConversionPlan plan = Plan(path);
     return ConvertAndInstall(plan, progress);
@@ -129,13 +121,13 @@ InstallResult CWallpaperHelper::ConvertAndInstall(const ConversionPlan& plan, IW
     std::string failure = RunCatching(progress, [&plan, &picture, &fitted] { fitted = DecodeForPlan(plan, picture); });
     if (!failure.empty())
         return ReportFailure(InstallResult::DecodeFailed, failure);
-    progress.SetText(kResizing);
+    progress.SetText(kStatusResizing);
     progress.SetPos(40);
     if (fitted) {
         PLAnyBmp canvas;
         failure = RunCatching(progress, [&plan, &picture, &canvas] { FitToScreen(plan, picture, canvas); });
         if (failure.empty()) {
-            progress.SetText(kWriting);
+            progress.SetText(kStatusWriting);
             progress.SetPos(80);
             failure = RunCatching(progress, [&plan, &canvas] { WriteForPlan(plan, canvas); });
         }
@@ -144,9 +136,9 @@ InstallResult CWallpaperHelper::ConvertAndInstall(const ConversionPlan& plan, IW
     }
     if (!failure.empty())
         return ReportFailure(InstallResult::WriteFailed, failure);
-    progress.SetText(kInstalling);
+    progress.SetText(kStatusInstalling);
     const InstallResult result = Finish(plan);
-    progress.SetText(result == InstallResult::Installed ? kDone : kFailed);
+    progress.SetText(result == InstallResult::Installed ? kStatusDone : kStatusFailed);
     progress.SetPos(100);
     return result;
 }

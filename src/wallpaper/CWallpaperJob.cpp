@@ -12,17 +12,6 @@
 
 namespace wallpaper {
 
-namespace {
-
-// The status texts exist in German only and are shown in both languages.
-constexpr const char* kLoading = "Lade Quelldatei...";
-constexpr const char* kResizing = "Gr\xF6\xDF" "e anpassen...";
-constexpr const char* kWriting = "Schreibe neue Bitmap...";
-constexpr const char* kInstalling = "Setze Wallpaper...";
-constexpr const char* kDone = "Fertig.";
-
-}
-
 // What the worker owns: it outlives the job when the job is abandoned.
 struct CWallpaperJob::Shared {
     ConversionPlan plan;
@@ -71,7 +60,7 @@ void CWallpaperJob::Start(const std::string& path)
         End(InstallResult::NoSuchFile, "no file matches " + path);
         return;
     }
-    OnStatus(kLoading);
+    OnStatus(kStatusLoading);
     m_shared = std::make_shared<Shared>();
     m_shared->plan = m_helper->Plan(path);
     m_shared->job = this;
@@ -82,13 +71,13 @@ void CWallpaperJob::Start(const std::string& path)
         try {
             PLAnyBmp picture;
             const bool fitted = DecodeForPlan(shared->plan, picture);
-            if (!shared->Post([](CWallpaperJob& job) { job.OnStatus(kResizing); }))
+            if (!shared->Post([](CWallpaperJob& job) { job.OnStatus(kStatusResizing); }))
                 return;
             failure = InstallResult::WriteFailed;
             if (fitted) {
                 PLAnyBmp canvas;
                 FitToScreen(shared->plan, picture, canvas);
-                if (!shared->Post([](CWallpaperJob& job) { job.OnStatus(kWriting); }))
+                if (!shared->Post([](CWallpaperJob& job) { job.OnStatus(kStatusWriting); }))
                     return;
                 WriteForPlan(shared->plan, canvas);
             } else {
@@ -115,11 +104,11 @@ void CWallpaperJob::OnConverted(InstallResult failure, const std::string& messag
         End(result, m_helper->LastError());
         return;
     }
-    OnStatus(kInstalling);
+    OnStatus(kStatusInstalling);
     const InstallResult result = m_helper->Finish(m_shared->plan);
     // A failure has shown its message; the status must not cover it.
     if (result == InstallResult::Installed)
-        OnStatus(kDone);
+        OnStatus(kStatusDone);
     End(result, m_helper->LastError());
 }
 

@@ -25,6 +25,15 @@ struct ConversionPlan {
     bool alternate = false; // the target alternates between two names
 };
 
+// The status texts of the install's steps. They exist in German only and are
+// shown in both languages.
+inline constexpr const char* kStatusLoading = "Lade Quelldatei...";
+inline constexpr const char* kStatusResizing = "Gr\xF6\xDF" "e anpassen...";
+inline constexpr const char* kStatusWriting = "Schreibe neue Bitmap...";
+inline constexpr const char* kStatusInstalling = "Setze Wallpaper...";
+inline constexpr const char* kStatusDone = "Fertig.";
+inline constexpr const char* kStatusFailed = "Fehler !";
+
 // Decodes plan.source at 32 bits into `picture`, already resized to the best-fit
 // size when it will be fitted. Returns true when it will be fitted (FitToScreen
 // next). Throws PLTextException.
