@@ -3,7 +3,11 @@
 #   - memory: the proportional set size (Pss: shared pages split between the
 #     processes that map them) of one hosted saver, and the sum over two that run
 #     at once on one image folder, as xscreensaver runs one per monitor;
-#   - end: the time from SIGTERM (how the host ends a hack) to the process's exit.
+#   - end: the time from SIGTERM (how the host ends a hack) to the process's exit;
+#   - the full-screen saver (-s) with the automatic wallpaper change on, best fit,
+#     and a desktop that cannot be reached (Plasma without a session bus): SIGTERM
+#     while the picture is converted (1 s in), and after the failure was reported
+#     (4 s in), to the process's exit.
 # Under Xvfb at 1920 x 1080, on the photographs of mate-backgrounds when present.
 #
 #   scripts/measure-hosts.sh [ROUNDS]     (default 5 rounds of the SIGTERM timing)
@@ -129,6 +133,39 @@ for _ in $(seq "$rounds"); do
   end_hosted
 done
 
+# The full-screen saver while its automatic wallpaper change runs and fails; ends
+# each run with SIGTERM `after` seconds in, adds the time in ms to `wallpaper_times`.
+wallpaper_times=""
+end_during_wallpaper() {
+  local after=$1 pid start end
+  local conf=$work/config/Velmora/zandoro-saver.conf
+  # The change is due again: no stamp in its section.
+  awk '/^\[/ { section = $0 } !(section == "[CPropertyPageWallpaper]" && /^strLastUpdate=/)' "$conf" > "$conf.new"
+  mv "$conf.new" "$conf"
+  XDG_CURRENT_DESKTOP=KDE "$saver" -s > /dev/null 2>&1 &
+  pid=$!
+  pids=("$pid")
+  sleep "$after"
+  start=$(date +%s%N)
+  kill -TERM "$pid"
+  wait "$pid" || true
+  end=$(date +%s%N)
+  pids=()
+  wallpaper_times+=" $(( (end - start) / 1000000 ))"
+}
+cat >> "$work/config/Velmora/zandoro-saver.conf" <<CONF
+
+[CPropertyPageWallpaper]
+bAutoCycleWallpaper=1
+
+[CWallpaperHelper]
+BestFit=1
+CONF
+for _ in $(seq "$rounds"); do
+  end_during_wallpaper 1
+  end_during_wallpaper 4
+done
+
 echo "memory (Pss), one hosted saver:  $((one / 1024)) MiB"
 echo "memory (Pss), two hosted savers: $((two / 1024)) MiB ($(awk "BEGIN { printf \"%.2f\", $two / $one }") x one)"
 if [ -n "$one_union" ]; then
@@ -136,3 +173,4 @@ if [ -n "$one_union" ]; then
   echo "memory (pages counted once), two hosted savers: $((two_union / 1024)) MiB ($(awk "BEGIN { printf \"%.2f\", $two_union / $one_union }") x one)"
 fi
 echo "SIGTERM to exit, ms:$times"
+echo "SIGTERM to exit during a failing wallpaper change (1 s in, 4 s in, alternating), ms:$wallpaper_times"

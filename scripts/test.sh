@@ -25,7 +25,8 @@ case "${1:-}" in
     build=build-tsan
     cmake_args+=(-DZANDORO_TSAN=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
     # The programs that carry tests of the label.
-    build_args+=(--target image_row_pipeline_test zandoro_online_tests)
+    build_args+=(--target image_row_pipeline_test zandoro_online_tests wallpaper_helper_test
+                 wallpaper_desktops_test wallpaper_popup_test config_dialog_test saver_window_test platform_url_test)
     ctest_args+=(-L threads)
     ;;
 esac

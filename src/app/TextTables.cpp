@@ -160,7 +160,6 @@ constexpr TextPair kUpdateTexts[] = {
     {"Loading image %d of %d", "Verarbeite Bild %d von %d@"},
     {"Did not find any new images", "Keine neuen Bilder gefunden@"},
     {"Cannot load database", "Kann Datenbank nicht laden@"},
-    {"Error while setting new wallpaper!", "Fehler beim setzen des neuen Wallpapers!@"},
     {"Download successfully finished", "Download erfolgreich beendet@"},
     {"Another image update is running; this one is skipped", "Ein anderes Bilder-Update läuft gerade; dieses entfällt@"},
     {"%d of %d images could not be loaded", "%d von %d Bildern konnten nicht geladen werden@"},
@@ -168,6 +167,10 @@ constexpr TextPair kUpdateTexts[] = {
     {"no usable file name", "kein brauchbarer Dateiname@"},
     {"cannot be written", "kann nicht geschrieben werden@"},
     {"the database cannot be saved", "die Datenbank kann nicht gespeichert werden@"},
+};
+
+constexpr TextPair kWallpaperTexts[] = {
+    {"Error while setting new wallpaper!", "Fehler beim setzen des neuen Wallpapers!@"},
 };
 
 constexpr TextPair kTickerTexts[] = {
@@ -200,6 +203,11 @@ void RegisterUpdateTexts(CTranslator& translator)
 void RegisterTickerTexts(CTranslator& translator)
 {
     RegisterAll(translator, kTickerTexts);
+}
+
+void RegisterWallpaperTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kWallpaperTexts);
 }
 
 }

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <QApplication>
 
@@ -51,12 +50,13 @@ void CHyperLinkThread::Start(const CHyperLinkThread& thread)
         std::lock_guard<std::mutex> lock(g_mutex);
         ++g_running;
     }
-    std::thread([thread] {
-        thread.Run();
-        std::lock_guard<std::mutex> lock(g_mutex);
-        --g_running;
-        g_ended.notify_all();
-    }).detach();
+    // The desktop's opener belongs to the window thread (a worker's call would
+    // only be handed back to it) and starts the browser without waiting for it:
+    // the opening runs here.
+    thread.Run();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    --g_running;
+    g_ended.notify_all();
 }
 
 int CHyperLinkThread::RunningCount()

@@ -6,11 +6,10 @@
 
 namespace config {
 
-// One opening of a link, off the window thread so that a slow browser start
-// never blocks a dialog: the desktop opens the address (or the parameter program
-// is started with the address as its argument). When that fails, a beep sounds
-// and the message "Can't open link:\n\n" with the reason appears, posted to the
-// window thread; the worker itself touches no window.
+// One opening of a link: the desktop opens the address (or the parameter program
+// is started with the address as its argument); neither waits for the browser.
+// When that fails, a beep sounds and the message "Can't open link:\n\n" with the
+// reason appears, posted to the window thread.
 class CHyperLinkThread {
 public:
     void SetAddress(const QString& address) { m_address = address; }
@@ -21,8 +20,8 @@ public:
     // result (platform::OpenAddress).
     int Run() const;
 
-    // Runs a copy of `thread` on a new detached thread that ends after the one
-    // opening; returns at once.
+    // Runs the opening on the calling thread, the window thread: the desktop's
+    // opener and the handlers tests install belong to it.
     static void Start(const CHyperLinkThread& thread);
     // The openings started and not yet ended.
     static int RunningCount();

@@ -85,6 +85,19 @@ std::string Translate(const std::string& english)
     return app::CTranslator::Global().Translate(english);
 }
 
+// When the cached news were written, in the reader's date form: the time alone
+// when it was today, else date and time ("12/13/2026 14:05", German "13.12.2026 14:05").
+std::string StaleTime(double written, double now)
+{
+    const std::string stamp = util::FormatTimeStamp(written); // "12/13/2026 14:05:00"
+    const std::string time = stamp.substr(11, 5);
+    if (stamp.substr(0, 10) == util::FormatTimeStamp(now).substr(0, 10))
+        return time;
+    if (app::CTranslator::GetTextLanguage() != 1)
+        return stamp.substr(0, 10) + " " + time;
+    return stamp.substr(3, 2) + "." + stamp.substr(0, 2) + "." + stamp.substr(6, 4) + " " + time;
+}
+
 }
 
 CTicker::CTicker()
@@ -198,11 +211,9 @@ void CTicker::ShowCacheAfterFailure()
         const double written = util::LocalSecondsOf(info.st_mtime);
         const double maxAge = 2.0 * 60.0 * CSettingsStore::ReadInt(Settings::iUpdateInterval);
         if (util::LocalNowExact() - written > maxAge) {
-            std::string when = util::FormatTimeStamp(written); // "12/13/2026 14:05:00"
-            const std::string today = util::FormatTimeStamp(util::LocalNowExact()).substr(0, 10);
-            when = when.substr(0, 10) == today ? when.substr(11, 5) : when.substr(0, 16);
             ClearItems();
-            AppendItems(util::FormatText(Translate("News of %s, server not reachable"), {when}));
+            AppendItems(util::FormatText(Translate("News of %s, server not reachable"),
+                                         {StaleTime(written, util::LocalNowExact())}));
         }
     }
     SetWeather(ReadWeather());

@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 MessageBoxHook g_hook;
+MessageBoxSink g_sink;
 
 QMessageBox::Icon ToQtIcon(app::MessageIcon icon)
 {
@@ -75,6 +76,10 @@ MessageResult FromQtButton(int button, MessageButtons offered)
 MessageResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
                              app::MessageIcon icon, MessageButtons buttons)
 {
+    if (g_sink) {
+        g_sink(MessageBoxRequest{parent, text, caption, icon, buttons});
+        return DefaultAnswer(buttons);
+    }
     if (g_hook)
         return g_hook(MessageBoxRequest{parent, text, caption, icon, buttons});
 
@@ -92,6 +97,26 @@ MessageResult ShowMessageBox(QWidget* parent, const std::string& text, const std
 void SetMessageBoxHook(MessageBoxHook hook)
 {
     g_hook = std::move(hook);
+}
+
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
+{
+    return std::exchange(g_sink, std::move(sink));
+}
+
+MessageResult DefaultAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageResult::Yes;
+    case MessageButtons::RetryCancel:
+        return MessageResult::Cancel;
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        break;
+    }
+    return MessageResult::Ok;
 }
 
 }

@@ -2,13 +2,33 @@
 
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QUrl>
 
 namespace platform {
+
+namespace {
+
+// The desktop's opener and the handlers tests install are the window thread's
+// (a handler is a QObject of that thread): a worker hands the call over and waits
+// for its answer. Should the application go before it runs, the answer is no.
+bool OpenOnWindowThread(const QUrl& url)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return QDesktopServices::openUrl(url);
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        application, [&opened, url] { opened = QDesktopServices::openUrl(url); }, Qt::BlockingQueuedConnection);
+    return opened;
+}
+
+}
 
 int OpenAddress(const QString& address, const QString& program)
 {
@@ -27,7 +47,7 @@ int OpenAddress(const QString& address, const QString& program)
         if (!file.exists())
             return kOpenFileNotFound;
     }
-    return QDesktopServices::openUrl(url) ? kOpenSucceeded : kOpenNoAssociation;
+    return OpenOnWindowThread(url) ? kOpenSucceeded : kOpenNoAssociation;
 }
 
 std::string OpenFailureReason(int result)

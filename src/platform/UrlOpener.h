@@ -19,7 +19,9 @@ constexpr int kOpenNoAssociation = 31;
 // as a user would type it. Returns kOpenSucceeded, kOpenFileNotFound for an empty
 // or unreadable address or a missing local file or program, kOpenPathNotFound
 // when a local file's folder is missing, kOpenNoAssociation when the desktop has
-// nothing that opens the address. Blocks as long as the opener does; any thread.
+// nothing that opens the address. Blocks as long as the opener does; any thread:
+// off the window thread, the desktop's opener runs on the window thread and the
+// caller waits for it there, so the window thread must not wait for the caller.
 int OpenAddress(const QString& address, const QString& program = {});
 
 // The reason shown for a failed opening: the classic shell's texts for its

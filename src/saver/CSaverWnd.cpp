@@ -1,6 +1,7 @@
 #include "saver/CSaverWnd.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include "saver/CZandoroPV.h"
 #include "util/Folders.h"
 #include "wallpaper/CWallpaperHelper.h"
+#include "wallpaper/CWallpaperJob.h"
 
 namespace saver {
 
@@ -75,6 +77,8 @@ CSaverWnd::CSaverWnd()
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_previousSink = platform::SetMessageBoxSink(
+        [this](const platform::MessageBoxRequest& request) { ShowMessageOnLine(request.text); });
 }
 
 CSaverWnd::~CSaverWnd()
@@ -83,6 +87,18 @@ CSaverWnd::~CSaverWnd()
     // The slideshow's own catalogue is gone with its state; the limits are
     // applied once more on a catalogue of its own, deleting pictures that fell out.
     database::CImageDatabase::LoadAndPrune();
+    platform::SetMessageBoxSink(std::move(m_previousSink));
+}
+
+void CSaverWnd::ShowMessageOnLine(const std::string& text)
+{
+    // Also on standard error: after the window left the screen nobody reads the line.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    // A box's text may have several lines; the message line has one.
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (!m_saverDestroyed)
+        ShowStatusText(line, true);
 }
 
 void CSaverWnd::CreateBlankWindows()
@@ -119,11 +135,6 @@ void CSaverWnd::OnClose()
         m_progress->RequestCancel();
     if (m_feedFetcher)
         m_feedFetcher->RequestCancel();
-    // A wallpaper operation lets queued calls run: the window goes once it is done.
-    if (m_wallpaperBusy) {
-        m_closeWaiting = true;
-        return;
-    }
     delete this;
 }
 
@@ -138,6 +149,8 @@ void CSaverWnd::OnDestroy()
     m_feedFetcher.reset();
     m_progress.reset();
     m_messageLine.reset();
+    // A running wallpaper install is abandoned: its worker ends on its own.
+    m_wallpaperJob.reset();
     QCoreApplication::exit(0);
     // Storing the index and pruning take a while with a large catalogue; the
     // user has the screen and the input back by now.
@@ -219,11 +232,9 @@ void CSaverWnd::changeEvent(QEvent* event)
         return;
     // Only a window that was active can lose activation; a window system that
     // never activates the saver does not end it at once.
-    // The wallpaper's popup may take the activation on some platforms although it
-    // asks not to: that is no reason to end.
     if (isActiveWindow())
         m_wasActive = true;
-    else if (m_wasActive && !m_wallpaperBusy)
+    else if (m_wasActive)
         OnDeactivate();
 }
 
@@ -236,20 +247,25 @@ void CSaverWnd::OpenCurrentNews()
     platform::OpenUrl(link);
 }
 
-void CSaverWnd::RunWallpaperOperation(const std::function<void()>& operation)
+void CSaverWnd::StartWallpaperJob(const std::string& path, const std::string& failureText,
+                                  std::function<void(wallpaper::InstallResult)> ended)
 {
-    if (m_wallpaperBusy)
+    if (m_wallpaperJob && m_wallpaperJob->Running())
         return;
-    m_wallpaperBusy = true;
-    operation();
-    m_wallpaperBusy = false;
-    if (!m_closeWaiting) {
-        if (!isActiveWindow())
-            activateWindow();
-        return;
-    }
-    m_closeWaiting = false;
-    QMetaObject::invokeMethod(this, &CSaverWnd::OnClose, Qt::QueuedConnection);
+    // The job's status texts go to the message line as plain lines. Its failure
+    // reason comes as a message box (the sink puts it on the line and on standard
+    // error); the line then shows the caller's message in the user's language,
+    // which fills the narrow line on its own.
+    const auto done = [this, failureText, ended = std::move(ended)](wallpaper::InstallResult result,
+                                                                    const std::string&) {
+        if (result != wallpaper::InstallResult::Installed)
+            ShowMessageOnLine(failureText);
+        if (ended)
+            ended(result);
+    };
+    m_wallpaperJob = std::make_unique<wallpaper::CWallpaperJob>(
+        std::make_unique<wallpaper::CWallpaperHelper>(), path,
+        [this](const std::string& text) { ShowStatusText(text, false); }, done);
 }
 
 void CSaverWnd::SetCurrentPictureAsWallpaper()
@@ -257,11 +273,8 @@ void CSaverWnd::SetCurrentPictureAsWallpaper()
     const std::string path = State() ? State()->CurrentPicturePath() : std::string();
     if (path.empty() || !util::FileExists(path))
         return;
-    RunWallpaperOperation([&path] {
-        // The message has no English form.
-        if (!wallpaper::CWallpaperHelper().SetWallpaperFromFile(path))
-            app::AppContext::ShowMessage("Fehler beim setzen des neuen Wallpapers!", app::MessageIcon::Stop);
-    });
+    // The message has no English form.
+    StartWallpaperJob(path, "Fehler beim setzen des neuen Wallpapers!", {});
 }
 
 // --- timers and the online start ---
@@ -378,7 +391,11 @@ void CSaverWnd::StatusTextChanged()
 
 void CSaverWnd::RunAutomaticWallpaper()
 {
-    RunWallpaperOperation([] { wallpaper::CWallpaperHelper::CycleWallpaperIfDue(); });
+    const std::string path = wallpaper::CWallpaperHelper::DueCyclePicture();
+    if (path.empty())
+        return;
+    StartWallpaperJob(path, wallpaper::CWallpaperHelper::CycleFailureText(),
+                      [](wallpaper::InstallResult result) { wallpaper::CWallpaperHelper::EndCycle(result); });
 }
 
 bool CSaverWnd::IsPictureUpdateBusy() const

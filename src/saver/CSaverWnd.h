@@ -8,11 +8,17 @@
 
 #include "online/ITickerHost.h"
 #include "platform/CInputGrab.h"
+#include "platform/MessageBox.h"
 #include "saver/CSlideshowWnd.h"
 
 namespace online {
 class CDownloadProgressDlg;
 class CHttpFetcher;
+}
+
+namespace wallpaper {
+class CWallpaperJob;
+enum class InstallResult;
 }
 
 namespace saver {
@@ -31,6 +37,11 @@ class CSaverMultiMonitorWnd;
 // feed client reaches the window through ITickerHost) and, when one is due, a
 // picture update in a hidden progress window whose lines go to the message line.
 // A close request cancels both at once, so the saver never waits for a server.
+//
+// Wallpaper: F2 and the automatic change install without waiting (a job whose
+// work runs on a worker) and report their steps and failures on the message line.
+// While the saver exists every message box goes to the message line too: the
+// saver holds the grabs, so a modal box could never be answered.
 //
 // The window owns itself: a close request destroys it. The destruction first
 // takes the saver off the screen (blank windows gone, window hidden, grabs given
@@ -113,17 +124,18 @@ private:
     // The end of a feed fetch, on the window's thread.
     void OnFeedFetched(const std::string& url, bool failed, const std::string& text);
     void SetCurrentPictureAsWallpaper();
-    // Runs a wallpaper operation, whose popup lets timers and queued calls run
-    // meanwhile: a close request that arrives then waits until it is done.
-    void RunWallpaperOperation(const std::function<void()>& operation);
+    // Starts installing `path` unless an install runs. A failure shows
+    // `failureText` and the reason on the message line; `ended` sees the result.
+    void StartWallpaperJob(const std::string& path, const std::string& failureText,
+                           std::function<void(wallpaper::InstallResult)> ended);
+    // Shows a message box's text on the message line, as an error line.
+    void ShowMessageOnLine(const std::string& text);
 
     QPoint m_lastMouse{-1, -1};
     bool m_mouseSeen = false;
     bool m_closePosted = false;
     bool m_wasActive = false;
     bool m_saverDestroyed = false;
-    bool m_wallpaperBusy = false;
-    bool m_closeWaiting = false;
     std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
     platform::CInputGrab m_grab{*this};
     // Destroyed in this order before the view's state: the feed's fetcher, the
@@ -131,6 +143,9 @@ private:
     std::unique_ptr<CSaverMessageLine> m_messageLine;
     std::unique_ptr<online::CDownloadProgressDlg> m_progress;
     std::unique_ptr<online::CHttpFetcher> m_feedFetcher;
+    std::unique_ptr<wallpaper::CWallpaperJob> m_wallpaperJob;
+    // The message-box sink in place before this window, put back when it goes.
+    platform::MessageBoxSink m_previousSink;
 };
 
 }

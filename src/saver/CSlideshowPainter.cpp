@@ -431,14 +431,15 @@ void CSlideshowPainter::ActivityStep(bool idle)
 void CSlideshowPainter::DrawStatusText(const std::string& text)
 {
     QImage& screen = m_host.Screen();
-    const QString shown = Text(text);
+    const QFontMetrics metrics(m_bodyFont);
     if (FullScreenMode()) {
-        const QFontMetrics metrics(m_bodyFont);
-        const int tw = metrics.horizontalAdvance(shown);
-        const int th = metrics.height();
         const int left = m_layout.offset.x();
         const int w = left + m_layout.designSize.width();
         const int h = m_layout.offset.y() + m_layout.designSize.height();
+        // A text wider than the line keeps its start and loses its end.
+        const QString shown = metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40));
+        const int tw = metrics.horizontalAdvance(shown);
+        const int th = metrics.height();
         const QRect band(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
         QPainter p(&screen);
         p.fillRect(band, Qt::black);
@@ -461,7 +462,8 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         QPainter p(&line);
         p.setFont(m_bodyFont);
         p.setPen(kLightGrey);
-        p.drawText(line.rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        p.drawText(line.rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   metrics.elidedText(Text(text), Qt::ElideRight, line.width()));
     }
     CopyRect(line, line.rect(), screen, QPoint(status.left, status.top));
     m_host.ScreenChanged(status.toQRect());

@@ -189,6 +189,7 @@ void CSlideshowWnd::SetBackgroundColour(const QColor& colour)
 
 void CSlideshowWnd::ShowStatusText(const std::string& text, bool stopLater)
 {
+    m_statusText = text;
     if (m_state)
         m_state->Painter().DrawStatusText(text);
     if (stopLater)

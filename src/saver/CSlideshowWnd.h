@@ -63,6 +63,8 @@ public:
     // Draws `text` as status line; with `stopLater` the activity animation stops
     // 30 s later.
     void ShowStatusText(const std::string& text, bool stopLater);
+    // The text the status line shows now (ISO-8859-1); empty before the first one.
+    const std::string& StatusText() const { return m_statusText; }
     // Starts the activity animation in the ticker box (not in full-screen mode).
     void StartActivity();
     // Stops the activity animation 30 s from now.
@@ -129,6 +131,7 @@ private:
     bool m_activity = false;
     bool m_destroyed = false;
     QColor m_backgroundColour = Qt::black;
+    std::string m_statusText;
     QImage m_screen;
     platform::CWindowTimers m_timers;
     std::unique_ptr<CZandoroPV> m_state;

@@ -17,7 +17,8 @@ bool NeedsBestFit(int32_t width, int32_t height, int32_t screenWidth, int32_t sc
 
 // The size a width × height picture is resized to (shrunk when it is larger than
 // the screen in a dimension, else enlarged): both scaled by
-// f = min(screenWidth / width, screenHeight / height) in floating point, truncated.
+// f = min(screenWidth / width, screenHeight / height) in floating point, truncated,
+// except that the limiting side becomes the screen's size exactly (no seam).
 PLPoint BestFitSize(int32_t width, int32_t height, int32_t screenWidth, int32_t screenHeight);
 
 // The Gaussian radius of the best-fit resize.

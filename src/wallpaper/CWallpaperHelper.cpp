@@ -10,25 +10,15 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
-#include "image/PLAnyPicDecoder.h"
-#include "image/PLGaussianContribDef.h"
+#include "image/PLAnyBmp.h"
 #include "util/Folders.h"
 #include "util/TimeStamp.h"
-#include "wallpaper/BestFit.h"
 #include "wallpaper/IWallpaperProgress.h"
 #include "wallpaper/WallpaperFile.h"
 
 namespace wallpaper {
 
 namespace {
-
-// The status texts exist in German only and are shown in both languages.
-constexpr const char* kLoading = "Lade Quelldatei...";
-constexpr const char* kResizing = "Gr\xF6\xDF" "e anpassen...";
-constexpr const char* kWriting = "Schreibe neue Bitmap...";
-constexpr const char* kInstalling = "Setze Wallpaper...";
-constexpr const char* kDone = "Fertig.";
-constexpr const char* kFailed = "Fehler !";
 
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -55,11 +45,7 @@ CWallpaperHelper::CWallpaperHelper(std::unique_ptr<platform::IWallpaperBackend> 
     : m_backend(std::move(backend)), m_screenWidth(screenWidth), m_screenHeight(screenHeight),
       m_bestFit(app::CSettingsStore::ReadFlag(app::Settings::BestFit))
 {
-    // A desktop that cannot be read leaves the values of Center.
-    platform::WallpaperStyle style = platform::WallpaperStyle::Center;
-    std::string ignored;
-    if (m_backend->ReadStyle(style, ignored))
-        UseStyle(style);
+    RefreshStyle();
 }
 
 CWallpaperHelper::~CWallpaperHelper() = default;
@@ -73,10 +59,45 @@ platform::WallpaperStyle CWallpaperHelper::Style() const
     return platform::WallpaperStyle::Center;
 }
 
+void CWallpaperHelper::RefreshStyle()
+{
+    if (m_styleChosen)
+        return;
+    // A desktop that cannot be read leaves the values of Center.
+    platform::WallpaperStyle style = platform::WallpaperStyle::Center;
+    std::string ignored;
+    if (!m_backend->ReadStyle(style, ignored))
+        style = platform::WallpaperStyle::Center;
+    SetStyleValues(style);
+}
+
 void CWallpaperHelper::Fail(const std::string& message)
 {
     m_lastError = message;
     app::AppContext::ShowMessage(message, app::MessageIcon::Stop);
+}
+
+InstallResult CWallpaperHelper::ReportFailure(InstallResult result, const std::string& message)
+{
+    Fail(message.empty() ? std::string("unknown failure") : message);
+    return result;
+}
+
+ConversionPlan CWallpaperHelper::Plan(const std::string& path)
+{
+    RefreshStyle();
+    ConversionPlan plan;
+    plan.source = path;
+    plan.style = Style();
+    plan.alternate = !m_backend->ReloadsSameFileName();
+    plan.target = WallpaperFile::NextPath(plan.alternate ? m_backend->CurrentWallpaper() : "", plan.alternate);
+    plan.screenWidth = m_screenWidth;
+    plan.screenHeight = m_screenHeight;
+    plan.bestFit = m_bestFit && !IsTile();
+    plan.stretch = IsStretch();
+    if (plan.bestFit)
+        plan.colour = m_backend->DesktopColour();
+    return plan;
 }
 
 InstallResult CWallpaperHelper::Install(const std::string& path, IWallpaperProgress& progress)
@@ -86,77 +107,59 @@ InstallResult CWallpaperHelper::Install(const std::string& path, IWallpaperProgr
         m_lastError = "no file matches " + path;
         return InstallResult::NoSuchFile;
     }
-    progress.SetText(kLoading);
+    progress.SetText(kStatusLoading);
     progress.SetPos(10);
-    // A picture that will be fitted to the screen is resized while it is decoded,
-    // on a second core where there is one; it never exists whole in memory.
-    m_fitted = false;
-    const auto chooseSize = [this](int32_t width, int32_t height) {
-        m_fitted = WillFit(width, height);
-        return m_fitted ? BestFitSize(width, height, m_screenWidth, m_screenHeight) : PLPoint{width, height};
-    };
-    const std::string failure = RunCatching(progress, [this, &path, &chooseSize] {
-        PLAnyPicDecoder().DecodeFromFileResized(path, m_picture, PLGaussianContribDef(kBestFitRadius), chooseSize);
-    });
-    if (!failure.empty()) {
-        Fail(failure);
-        return InstallResult::DecodeFailed;
-    }
-    return ConvertAndInstall(progress);
+    const ConversionPlan plan = Plan(path);
+    return ConvertAndInstall(plan, progress);
 }
 
-bool CWallpaperHelper::WillFit(int32_t width, int32_t height) const
+InstallResult CWallpaperHelper::ConvertAndInstall(const ConversionPlan& plan, IWallpaperProgress& progress)
 {
-    return m_bestFit && !IsTile() && m_screenWidth > 0 && m_screenHeight > 0
-           && NeedsBestFit(width, height, m_screenWidth, m_screenHeight);
-}
-
-InstallResult CWallpaperHelper::ConvertAndInstall(IWallpaperProgress& progress)
-{
-    const bool alternate = !m_backend->ReloadsSameFileName();
-    std::string target;
-    const auto write = [&](const PLBmp& bmp) {
-        target = WallpaperFile::NextPath(alternate ? m_backend->CurrentWallpaper() : "", alternate);
-        WallpaperFile::Write(target, bmp);
-    };
-    progress.SetText(kResizing);
+    // The decoded picture lives only as long as this install.
+    PLAnyBmp picture;
+    bool fitted = false;
+    std::string failure = RunCatching(progress, [&plan, &picture, &fitted] { fitted = DecodeForPlan(plan, picture); });
+    if (!failure.empty())
+        return ReportFailure(InstallResult::DecodeFailed, failure);
+    progress.SetText(kStatusResizing);
     progress.SetPos(40);
-    std::string failure;
-    if (m_fitted) {
+    if (fitted) {
         PLAnyBmp canvas;
-        failure = RunCatching(progress, [this, &canvas] {
-            DrawBestFit(m_picture, m_screenWidth, m_screenHeight, IsStretch(), m_backend->DesktopColour(), canvas);
-        });
+        failure = RunCatching(progress, [&plan, &picture, &canvas] { FitToScreen(plan, picture, canvas); });
         if (failure.empty()) {
-            progress.SetText(kWriting);
+            progress.SetText(kStatusWriting);
             progress.SetPos(80);
-            failure = RunCatching(progress, [&write, &canvas] { write(canvas); });
+            failure = RunCatching(progress, [&plan, &canvas] { WriteForPlan(plan, canvas); });
         }
     } else {
-        failure = RunCatching(progress, [this, &write] { write(m_picture); });
+        failure = RunCatching(progress, [&plan, &picture] { WriteForPlan(plan, picture); });
     }
-    if (!failure.empty()) {
-        Fail(failure);
-        return InstallResult::WriteFailed;
-    }
-    progress.SetText(kInstalling);
-
-    bool installed = false;
-    std::string error;
-    const platform::WallpaperStyle style = Style();
-    progress.Run([&] { installed = m_backend->Install(target, style, error); });
-    progress.SetText(installed ? kDone : kFailed);
+    if (!failure.empty())
+        return ReportFailure(InstallResult::WriteFailed, failure);
+    progress.SetText(kStatusInstalling);
+    const InstallResult result = Finish(plan);
+    progress.SetText(result == InstallResult::Installed ? kStatusDone : kStatusFailed);
     progress.SetPos(100);
-    if (!installed) {
-        Fail(error);
-        return InstallResult::InstallFailed;
-    }
-    if (alternate)
-        ::unlink(WallpaperFile::OtherPath(target).c_str());
+    return result;
+}
+
+InstallResult CWallpaperHelper::Finish(const ConversionPlan& plan)
+{
+    std::string error;
+    if (!m_backend->Install(plan.target, plan.style, error))
+        return ReportFailure(InstallResult::InstallFailed, error);
+    if (plan.alternate)
+        ::unlink(WallpaperFile::OtherPath(plan.target).c_str());
     return InstallResult::Installed;
 }
 
 void CWallpaperHelper::UseStyle(platform::WallpaperStyle style)
+{
+    m_styleChosen = true;
+    SetStyleValues(style);
+}
+
+void CWallpaperHelper::SetStyleValues(platform::WallpaperStyle style)
 {
     m_tileValue = style == platform::WallpaperStyle::Tile ? "1" : "0";
     m_styleValue = style == platform::WallpaperStyle::Stretch ? "2" : "0";
@@ -164,7 +167,7 @@ void CWallpaperHelper::UseStyle(platform::WallpaperStyle style)
 
 void CWallpaperHelper::ApplyStyle(platform::WallpaperStyle style)
 {
-    UseStyle(style);
+    SetStyleValues(style);
     m_lastError.clear();
     std::string error;
     if (!m_backend->WriteStyle(style, error))

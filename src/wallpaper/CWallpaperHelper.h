@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "image/PLAnyBmp.h"
 #include "platform/IWallpaperBackend.h"
+#include "wallpaper/WallpaperConversion.h"
 
 namespace wallpaper {
 
@@ -23,9 +23,12 @@ enum class InstallResult {
 // Puts a picture on the desktop as wallpaper: decodes it, fits it to the screen
 // when the setting BestFit asks for it, writes the wallpaper file and hands it to
 // the desktop's backend; reads and changes the desktop's style (Center, Tile,
-// Stretch). The style values are read once at construction, as the text pair the
-// program has always kept: tile "1" or "0", style "2" or "0". Nothing lasting is
-// kept in the object. Window thread.
+// Stretch). The style values are read at construction, as the text pair the
+// program has always kept: tile "1" or "0", style "2" or "0", and again at every
+// install, so that an install keeps the style the desktop has then (unless
+// UseStyle chose one). Nothing lasting is kept in the object. Window thread: every
+// call of the desktop's backend happens there; only decoding, fitting and writing
+// the file run on a worker (WallpaperConversion.h).
 class CWallpaperHelper {
 public:
     // The desktop of the running session and the primary screen's size in pixels.
@@ -45,6 +48,14 @@ public:
     // The same steps, reported to `progress`, with the whole outcome.
     InstallResult Install(const std::string& path, IWallpaperProgress& progress);
 
+    // The steps of Install for callers that run the conversion themselves
+    // (CWallpaperJob). Plan asks the desktop what converting `path` needs; Finish
+    // hands the written plan.target to the desktop; ReportFailure records and shows
+    // the failure of a conversion step (DecodeFailed or WriteFailed) and returns it.
+    ConversionPlan Plan(const std::string& path);
+    InstallResult Finish(const ConversionPlan& plan);
+    InstallResult ReportFailure(InstallResult result, const std::string& message);
+
     // Set the style in the object and on the desktop, which redraws its current
     // picture with it. A desktop that cannot be reached shows its message.
     void ApplyStyleStretch();
@@ -62,8 +73,16 @@ public:
 
     // The automatic change at the saver's start: when bAutoCycleWallpaper is set and
     // iCycleWallpaper days have passed since strLastUpdate, a random catalogue
-    // picture becomes the wallpaper and the stamp is renewed.
+    // picture becomes the wallpaper and the stamp is renewed, after a failure too
+    // (shown once; the next try comes a full period later, not at every start).
     static void CycleWallpaperIfDue();
+    // Its parts for callers that install without waiting: the picture to install
+    // when a change is due and its file exists, else ""; the end of the attempt with
+    // the install's result (renews the stamp unless there was no file); and the
+    // change's failure message in the user's language.
+    static std::string DueCyclePicture();
+    static void EndCycle(InstallResult result);
+    static std::string CycleFailureText();
     // True when a change is due: the whole days between `lastUpdate` (a settings time
     // stamp; unreadable counts as long ago) and `now` (local wall-clock seconds, as
     // util::LocalNowExact gives them), truncated and compared as an unsigned 32-bit
@@ -75,10 +94,11 @@ public:
     const std::string& LastError() const { return m_lastError; }
 
 private:
-    InstallResult ConvertAndInstall(IWallpaperProgress& progress);
-    // True when a picture of width × height is fitted to the screen.
-    bool WillFit(int32_t width, int32_t height) const;
+    InstallResult ConvertAndInstall(const ConversionPlan& plan, IWallpaperProgress& progress);
     void ApplyStyle(platform::WallpaperStyle style);
+    void SetStyleValues(platform::WallpaperStyle style);
+    // The desktop's style now, unless UseStyle chose one.
+    void RefreshStyle();
     platform::WallpaperStyle Style() const;
     // Records and shows `message` with the stop icon.
     void Fail(const std::string& message);
@@ -89,9 +109,7 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_bestFit = false;
-    // The decoded picture; already resized to the screen when m_fitted.
-    PLAnyBmp m_picture;
-    bool m_fitted = false;
+    bool m_styleChosen = false;
     std::string m_lastError;
 };
 

@@ -11,6 +11,7 @@
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
 #include "app/SettingsTable.h"
+#include "app/TextTables.h"
 #include "database/CImageDatabase.h"
 #include "platform/CX11RootWallpaper.h"
 #include "platform/WallpaperBackends.h"
@@ -59,28 +60,47 @@ bool CWallpaperHelper::SetWallpaperFromFile(const std::string& path)
 
 void CWallpaperHelper::CycleWallpaperIfDue()
 {
-    using app::CSettingsStore;
-    namespace settings = app::Settings;
-    if (!CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper))
-        return;
-    if (!IsCycleDue(CSettingsStore::ReadString(settings::WallpaperLastUpdate), util::LocalNowExact(),
-                    CSettingsStore::ReadInt(settings::iCycleWallpaper)))
-        return;
-    const std::string path = database::CImageDatabase::PickRandomFile();
-    if (path.empty() || !util::FileExists(path))
+    const std::string path = DueCyclePicture();
+    if (path.empty())
         return;
     CWallpaperHelper helper;
     CProgressPopup popup(kPopupTitle, QApplication::activeWindow());
     const InstallResult result = helper.Install(path, popup);
-    // The stamp is renewed only when the desktop took the picture, so that a
-    // desktop that could not be reached is tried again at the next start.
-    if (result == InstallResult::Installed) {
-        CSettingsStore::Write(settings::WallpaperLastUpdate, util::FormatTimeStamp(util::LocalNowExact()));
-        return;
-    }
-    if (result == InstallResult::NoSuchFile || result == InstallResult::DecodeFailed)
-        app::AppContext::ShowMessage(app::CTranslator::Global().Translate("Error while setting new wallpaper!"),
-                                     app::MessageIcon::Stop);
+    EndCycle(result);
+    if (result == InstallResult::DecodeFailed)
+        app::AppContext::ShowMessage(CycleFailureText(), app::MessageIcon::Stop);
+}
+
+std::string CWallpaperHelper::DueCyclePicture()
+{
+    using app::CSettingsStore;
+    namespace settings = app::Settings;
+    if (!CSettingsStore::ReadFlag(settings::bAutoCycleWallpaper))
+        return {};
+    if (!IsCycleDue(CSettingsStore::ReadString(settings::WallpaperLastUpdate), util::LocalNowExact(),
+                    CSettingsStore::ReadInt(settings::iCycleWallpaper)))
+        return {};
+    const std::string path = database::CImageDatabase::PickRandomFile();
+    if (path.empty() || !util::FileExists(path))
+        return {};
+    return path;
+}
+
+void CWallpaperHelper::EndCycle(InstallResult result)
+{
+    // The stamp is renewed after a failure too: a desktop that refuses the
+    // picture is reported once, and tried again a full period later instead of
+    // at every start.
+    if (result != InstallResult::NoSuchFile)
+        app::CSettingsStore::Write(app::Settings::WallpaperLastUpdate, util::FormatTimeStamp(util::LocalNowExact()));
+}
+
+std::string CWallpaperHelper::CycleFailureText()
+{
+    // Registered here: the automatic change may be the first to use the text.
+    app::CTranslator& translator = app::CTranslator::Global();
+    app::RegisterWallpaperTexts(translator);
+    return translator.Translate("Error while setting new wallpaper!");
 }
 
 }

@@ -368,3 +368,62 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
     ASSERT_TRUE(saver.waitForFinished(10000));
     EXPECT_EQ(saver.exitCode(), 0);
 }
+
+// With the automatic wallpaper change on and a desktop that cannot be reached
+// (Plasma without a session bus), the failure goes to the message line and no box
+// waits over the saver, which holds the grabs: a key ends the saver, and so does
+// SIGTERM. The change's stamp is renewed, so the next start does not fail again.
+TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    XClient client(display);
+    ASSERT_TRUE(client.Ready());
+    windowManager.setProcessEnvironment(env);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(windowManager.waitForStarted(5000));
+    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, 10000)) << "openbox did not start";
+
+    const std::string pictures = folder.path() + "/ZandoroSaverPix";
+    std::filesystem::create_directories(pictures);
+    e2e::PrepareFolder(pictures);
+    app::CSettingsStore::SetProfileName("zandoro-saver");
+    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 1);
+    QProcessEnvironment unreachable = env;
+    unreachable.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    unreachable.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + QString::fromStdString(folder.file("no-bus")));
+    saver.setProcessEnvironment(unreachable);
+
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"a key", [&] { EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env)); }},
+        {"SIGTERM", [&] { saver.terminate(); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        app::CSettingsStore::Write(settings::WallpaperLastUpdate, app::kLongAgo);
+        saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
+        ASSERT_TRUE(saver.waitForStarted(5000));
+        ASSERT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, 10000)) << "the keyboard is not grabbed";
+        // The attempt has ended when its stamp is renewed.
+        ASSERT_TRUE(PollFor([] { return app::CSettingsStore::ReadString(settings::WallpaperLastUpdate) != app::kLongAgo; },
+                            20000));
+        // The message line in the ticker box carries the failure in light text (a
+        // screenshot or two later: the line is drawn in the same turn as the stamp).
+        int bright = 0;
+        for (int shot = 0; shot < 3 && bright <= 50; ++shot)
+            bright = BrightPixels(Screenshot(), QRect(QPoint(1213, 763), QPoint(1566, 792)));
+        EXPECT_GT(bright, 50) << "no text on the message line";
+        ASSERT_EQ(saver.state(), QProcess::Running);
+        ending.end();
+        ASSERT_TRUE(saver.waitForFinished(10000)) << "the saver did not end";
+        EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(saver.exitCode(), 0);
+    }
+    app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 0);
+}

@@ -288,11 +288,31 @@ TEST_F(TickerTest, FailedFetchShowsTheCacheAndSaysWhenItIsOld)
     EXPECT_EQ(stale.NextItem()->date, "News of " + when + ", server not reachable");
     EXPECT_EQ(stale.GetStatusText(), CTicker::kContactingServer);
 
-    setenv("LANGUAGE", "de", 1);
-    CTicker german;
-    german.Start(m_host, true);
-    german.OnFetchComplete(online::NewsUrl(), true, "Could not connect to server");
-    EXPECT_EQ(german.NextItem()->date, "Nachrichten von " + when + ", Server nicht erreichbar");
+    // Two days old: the date comes in the reader's form.
+    const std::time_t older = std::time(nullptr) - 2 * 86400;
+    const utimbuf olderTimes{older, older};
+    ASSERT_EQ(::utime(CTicker::CacheFilePath().c_str(), &olderTimes), 0);
+    localtime_r(&older, &local);
+    char us[32];
+    char de[32];
+    std::strftime(us, sizeof us, "%m/%d/%Y %H:%M", &local);
+    std::strftime(de, sizeof de, "%d.%m.%Y %H:%M", &local);
+    struct Case {
+        const char* language;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en", "News of " + std::string(us) + ", server not reachable"},
+        {"de", "Nachrichten von " + std::string(de) + ", Server nicht erreichbar"},
+    };
+    for (const Case& c : cases) {
+        setenv("LANGUAGE", c.language, 1);
+        CTicker old;
+        old.Start(m_host, true);
+        old.OnFetchComplete(online::NewsUrl(), true, "Could not connect to server");
+        ASSERT_GT(old.ItemCount(), 0u);
+        EXPECT_EQ(old.NextItem()->date, c.expected);
+    }
 }
 
 TEST_F(TickerTest, FailedFetchWithoutCacheShowsTheMessage)

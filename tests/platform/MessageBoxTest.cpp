@@ -17,7 +17,11 @@ namespace {
 class MessageBoxTest : public testing::Test {
 protected:
     void SetUp() override { testsupport::Application(); }
-    void TearDown() override { platform::SetMessageBoxHook({}); }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook({});
+        platform::SetMessageBoxSink({});
+    }
 };
 
 TEST_F(MessageBoxTest, HookSeesTheRequestAndAnswersIt)
@@ -97,6 +101,49 @@ TEST_F(MessageBoxTest, ServicesShowThroughTheHookAndQuitOnceWithTheFirstCode)
     EXPECT_EQ(testsupport::Application().exec(), -1);
     EXPECT_TRUE(afterRequest);
     app::AppContext::SetServices(nullptr);
+}
+
+// While a sink is installed (a window that holds the grabs runs) no box appears and
+// nobody waits: the sink gets the request, ahead of any hook, and the box's default
+// answers; a box offering Retry answers Cancel, so that no caller retries forever.
+TEST_F(MessageBoxTest, SinkTakesEveryBoxAndTheDefaultAnswersAtOnce)
+{
+    int hookCalls = 0;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxRequest&) {
+        ++hookCalls;
+        return platform::MessageResult::No;
+    });
+    std::vector<std::string> sunk;
+    const platform::MessageBoxSink before =
+        platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& request) { sunk.push_back(request.text); });
+    EXPECT_FALSE(before);
+    struct Case {
+        platform::MessageButtons buttons;
+        platform::MessageResult answer;
+    };
+    const Case cases[] = {
+        {platform::MessageButtons::Ok, platform::MessageResult::Ok},
+        {platform::MessageButtons::OkCancel, platform::MessageResult::Ok},
+        {platform::MessageButtons::YesNo, platform::MessageResult::Yes},
+        {platform::MessageButtons::YesNoCancel, platform::MessageResult::Yes},
+        {platform::MessageButtons::RetryCancel, platform::MessageResult::Cancel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ShowMessageBox(nullptr, "line", "", app::MessageIcon::Stop, c.buttons), c.answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    platform::CAppServices services;
+    app::AppContext::SetServices(&services);
+    app::AppContext::ShowMessage("through the services", app::MessageIcon::Stop);
+    app::AppContext::SetServices(nullptr);
+    EXPECT_EQ(sunk.size(), std::size(cases) + 1);
+    EXPECT_EQ(sunk.back(), "through the services");
+    EXPECT_EQ(hookCalls, 0);
+
+    // Taken away, the hook sees boxes again.
+    EXPECT_TRUE(platform::SetMessageBoxSink({}));
+    platform::ShowMessageBox(nullptr, "line", "", app::MessageIcon::Stop);
+    EXPECT_EQ(hookCalls, 1);
 }
 
 }

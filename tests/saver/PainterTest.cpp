@@ -422,6 +422,27 @@ TEST_F(PainterTest, StatusLineInBothLayouts)
     EXPECT_GT(testsupport::CountBrightPixels(host->screen, band, 190), 10);
 }
 
+// A text wider than the line keeps its start and loses its end: the start of a
+// long host-not-resolved error is what tells the reader what happened.
+TEST_F(PainterTest, ALongStatusTextKeepsItsStartInBothLayouts)
+{
+    // Wide letters first, then so many blanks that only an elided text shows them.
+    const std::string text = "MMMMMMMMMMMMMMMMMMMM" + std::string(400, ' ') + ".";
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "framed");
+        app::CSettingsStore::Write(settings::bCheckImagesFullscreen, fullScreen ? 1 : 0);
+        MakePainter({1600, 1200});
+        painter->DrawStatusText(text);
+        const QRect line = host->changed.back();
+        const QRect leftHalf(line.left(), line.top(), line.width() / 2, line.height());
+        EXPECT_GT(testsupport::CountBrightPixels(host->screen, leftHalf, 190), 40);
+        // Nothing is drawn outside the line's margins.
+        if (fullScreen) {
+            EXPECT_EQ(testsupport::CountBrightPixels(host->screen, QRect(0, line.top(), 20, line.height()), 190), 0);
+        }
+    }
+}
+
 TEST_F(PainterTest, FullScreenPictureStandsOnBlackWithTheWeatherCaptionUnderIt)
 {
     app::CSettingsStore::Write(settings::bCheckImagesFullscreen, 1);

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "platform/CAppServices.h"
+#include "platform/MessageBox.h"
 #include "saver/CSaverWnd.h"
 #include "saver/CTerminationSignals.h"
 #include "saver/CZandoroPV.h"
@@ -119,16 +123,98 @@ TEST_F(SaverWndTest, ExitRules)
     }
 }
 
-// F2's popup lets queued calls run while the picture is converted: a close request
-// delivered then must wait until F2 is done, not delete the window under it.
-TEST_F(SaverWndTest, ACloseDuringF2WaitsUntilTheWallpaperIsDone)
+namespace {
+
+// A desktop that cannot be reached: Plasma without a session bus. Restores the
+// environment when it goes.
+class UnreachableDesktop {
+public:
+    explicit UnreachableDesktop(const std::string& folder)
+        : m_desktop(Saved("XDG_CURRENT_DESKTOP")), m_bus(Saved("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/no-bus").c_str(), 1);
+    }
+    ~UnreachableDesktop()
+    {
+        Restore("XDG_CURRENT_DESKTOP", m_desktop);
+        Restore("DBUS_SESSION_BUS_ADDRESS", m_bus);
+    }
+
+private:
+    static std::optional<std::string> Saved(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::optional<std::string> m_desktop;
+    std::optional<std::string> m_bus;
+};
+
+}
+
+// The saver holds the grabs: a wallpaper failure must not open a box that waits
+// for input nobody can give. It goes to the message line, in the user's language,
+// and the automatic change renews its stamp so it is not met at every start.
+TEST_F(SaverWndTest, WallpaperFailuresGoToTheMessageLineWithoutABox)
+{
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxHook([&boxes](const platform::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return platform::MessageResult::Ok;
+    });
+    // The program's own services: messages become boxes.
+    platform::CAppServices boxServices;
+    app::AppContext::SetServices(&boxServices);
+    UnreachableDesktop desktop(folder.path());
+    struct Case {
+        const char* name;
+        const char* language;
+        bool automatic;
+        const char* line; // what the message line shows at the end
+    };
+    const Case cases[] = {
+        {"F2, English", "en", false, "Fehler beim setzen des neuen Wallpapers!"},
+        {"automatic change, English", "en", true, "Error while setting new wallpaper!"},
+        {"automatic change, German", "de", true, "Fehler beim setzen des neuen Wallpapers!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("LANGUAGE", c.language, 1);
+        app::CSettingsStore::Write(settings::bAutoCycleWallpaper, c.automatic ? 1 : 0);
+        app::CSettingsStore::Write(settings::WallpaperLastUpdate, app::kLongAgo);
+        CSaverWnd* w = MakeSaver();
+        if (c.automatic)
+            w->OnTimer(CSaverWnd::kTimerOnlineStart);
+        else
+            SendKey(w, Qt::Key_F2);
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return w->StatusText() == c.line; }, 20000)) << w->StatusText();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate) != app::kLongAgo, c.automatic);
+        delete saverWnd.data();
+    }
+    unsetenv("LANGUAGE");
+    app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 0);
+    app::AppContext::SetServices(&this->services);
+}
+
+// Whatever a wallpaper install is doing, a close request ends the saver at once;
+// the abandoned install goes on to nothing on its own.
+TEST_F(SaverWndTest, ACloseDuringAWallpaperInstallEndsTheSaverAtOnce)
 {
     CSaverWnd* w = MakeSaver();
     ASSERT_FALSE(w->State()->CurrentPicturePath().empty());
-    w->PostClose();
     SendKey(w, Qt::Key_F2);
-    EXPECT_FALSE(saverWnd.isNull());
-    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
+    w->PostClose();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(saverWnd.isNull());
 }
 

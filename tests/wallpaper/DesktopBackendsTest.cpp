@@ -411,15 +411,18 @@ TEST_F(DesktopBackendsTest, AutomaticChangeInstallsACataloguePictureAndRenewsThe
     EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), app::kLongAgo);
 
     // A picture that cannot be read: the library's message, then the change's own;
-    // the stamp stays, so the next start tries again.
+    // the stamp is renewed, so the user does not meet the failure at every start.
     app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 1);
     testsupport::WriteFile(picture, "BM not a bitmap");
     wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[1], "Error while setting new wallpaper!");
-    EXPECT_EQ(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), app::kLongAgo);
-
+    EXPECT_NE(app::CSettingsStore::ReadString(settings::WallpaperLastUpdate), app::kLongAgo);
     messages.messages.clear();
+    wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
+    EXPECT_TRUE(messages.messages.empty()) << "not due again";
+
+    app::CSettingsStore::Write(settings::WallpaperLastUpdate, app::kLongAgo);
     testsupport::WritePatternBmp(picture, 32, 24);
     wallpaper::CWallpaperHelper::CycleWallpaperIfDue();
     EXPECT_TRUE(messages.messages.empty());

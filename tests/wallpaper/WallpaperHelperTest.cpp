@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -15,7 +17,9 @@
 #include "support/TempDir.h"
 #include "util/Folders.h"
 #include "util/TimeStamp.h"
+#include "wallpaper/BestFit.h"
 #include "wallpaper/CWallpaperHelper.h"
+#include "wallpaper/IWallpaperProgress.h"
 #include "wallpaper/WallpaperFile.h"
 
 namespace {
@@ -308,4 +312,94 @@ TEST(WallpaperCycleTest, DueAfterTheWholeNumberOfDays)
         EXPECT_EQ(CWallpaperHelper::IsCycleDue(c.lastUpdate, now, c.cycleDays), c.due) << c.name;
 }
 
+}
+
+namespace {
+
+// Runs the work on a thread of its own, as the popup does.
+class ThreadedProgress final : public wallpaper::IWallpaperProgress {
+public:
+    void SetText(const std::string&) override {}
+    void SetPos(int) override {}
+    void Run(const std::function<void()>& work) override { std::thread(work).join(); }
+};
+
+}
+
+// A desktop's settings service belongs to the window thread (GSettings' keyfile
+// backend reloads its file there): the popup's worker only decodes, fits and writes.
+TEST_F(WallpaperHelperTest, EveryDesktopCallStaysOnTheCallingThread)
+{
+    app::CSettingsStore::Write(settings::BestFit, 1);
+    auto helper = Helper(WallpaperStyle::Center);
+    desktop->reloadsSameName = false; // asks for the current wallpaper too
+    ThreadedProgress threaded;
+    ASSERT_EQ(helper->Install(Picture(2048, 1024), threaded), InstallResult::Installed);
+    const std::vector<std::thread::id> callers = desktop->Callers();
+    ASSERT_GE(callers.size(), 4u); // construction, the plan's style, picture and colour, the install
+    for (const std::thread::id caller : callers)
+        EXPECT_EQ(caller, std::this_thread::get_id());
+}
+
+// The dialog keeps one helper for its lifetime: an install keeps the style the
+// desktop has then, not the one it had when the helper was made. A style chosen
+// with UseStyle (the tool's option) is installed with the picture.
+TEST_F(WallpaperHelperTest, AnInstallKeepsTheDesktopsStyleOfTheMoment)
+{
+    const std::string picture = Picture(64, 48);
+    auto helper = Helper(WallpaperStyle::Stretch);
+    desktop->style = WallpaperStyle::Tile; // changed in the settings sheet meanwhile
+    ASSERT_EQ(helper->Install(picture, progress), InstallResult::Installed);
+    EXPECT_EQ(desktop->installs.at(0).style, WallpaperStyle::Tile);
+    EXPECT_TRUE(helper->IsTile());
+
+    helper->UseStyle(WallpaperStyle::Center);
+    desktop->style = WallpaperStyle::Stretch;
+    ASSERT_EQ(helper->Install(picture, progress), InstallResult::Installed);
+    EXPECT_EQ(desktop->installs.at(1).style, WallpaperStyle::Center);
+}
+
+// Fitted to the screen, the picture touches both screen edges of its limiting side
+// (in floating point, side · (screen / side) can truncate a pixel short), and the
+// stretched one covers the whole canvas.
+TEST(BestFitTest, TheLimitingSideMeetsTheScreenForEverySize)
+{
+    struct Screen {
+        int width;
+        int height;
+    };
+    for (const Screen screen : {Screen{1024, 768}, Screen{1920, 1080}, Screen{1366, 768}, Screen{2560, 1440}}) {
+        int seams = 0;
+        for (int width = 3; width < 4000; width += 7) {
+            for (int height = 3; height < 3000; height += 11) {
+                if (!wallpaper::NeedsBestFit(width, height, screen.width, screen.height))
+                    continue;
+                const PLPoint size = wallpaper::BestFitSize(width, height, screen.width, screen.height);
+                const bool meets = size.x == screen.width || size.y == screen.height;
+                const bool inside = size.x <= screen.width && size.y <= screen.height && size.x >= 1 && size.y >= 1;
+                if (!meets || !inside) {
+                    if (++seams <= 3)
+                        ADD_FAILURE() << width << "x" << height << " on " << screen.width << "x" << screen.height
+                                      << " becomes " << size.x << "x" << size.y;
+                }
+            }
+        }
+        EXPECT_EQ(seams, 0) << screen.width << "x" << screen.height;
+    }
+
+    // Stretched: no pixel of the desktop colour on any edge of the canvas.
+    constexpr uint32_t kMargin = 0x00FF00;
+    for (const PLPoint fitted : {PLPoint{1023, 555}, PLPoint{777, 768}, PLPoint{1024, 311}}) {
+        PLAnyBmp picture;
+        picture.Create(fitted.x, fitted.y, 32, false, false);
+        PLFill(picture, PLPixel32{10, 20, 30, 0});
+        PLAnyBmp canvas;
+        wallpaper::DrawBestFit(picture, 1024, 768, true, kMargin, canvas);
+        for (int x = 0; x < 1024; ++x)
+            for (int y : {0, 767})
+                ASSERT_NE(testsupport::PixelAt(canvas, x, y), kMargin) << fitted.x << "x" << fitted.y << " at " << x;
+        for (int y = 0; y < 768; ++y)
+            for (int x : {0, 1023})
+                ASSERT_NE(testsupport::PixelAt(canvas, x, y), kMargin) << fitted.x << "x" << fitted.y << " at " << y;
+    }
 }

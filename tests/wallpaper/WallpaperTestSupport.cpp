@@ -43,8 +43,21 @@ uint32_t PixelAt(const PLBmp& bmp, int x, int y)
     return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
+void FakeBackend::Called()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callers.push_back(std::this_thread::get_id());
+}
+
+std::vector<std::thread::id> FakeBackend::Callers()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_callers;
+}
+
 bool FakeBackend::ReadStyle(platform::WallpaperStyle& value, std::string& error)
 {
+    Called();
     if (!reachable) {
         error = "Fake wallpaper: unreachable";
         return false;
@@ -55,6 +68,7 @@ bool FakeBackend::ReadStyle(platform::WallpaperStyle& value, std::string& error)
 
 bool FakeBackend::WriteStyle(platform::WallpaperStyle value, std::string& error)
 {
+    Called();
     if (!reachable) {
         error = "Fake wallpaper: unreachable";
         return false;
@@ -65,6 +79,7 @@ bool FakeBackend::WriteStyle(platform::WallpaperStyle value, std::string& error)
 
 bool FakeBackend::Install(const std::string& path, platform::WallpaperStyle value, std::string& error)
 {
+    Called();
     if (!reachable) {
         error = "Fake wallpaper: unreachable";
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/IAppServices.h"
@@ -21,7 +23,8 @@ bool Decode(const std::string& path, PLAnyBmp& bmp);
 // The pixel at (x, y) as 0xRRGGBB.
 uint32_t PixelAt(const PLBmp& bmp, int x, int y);
 
-// A desktop that keeps its settings in the object and records every install.
+// A desktop that keeps its settings in the object and records every install, and
+// the thread of every call (a desktop's settings service belongs to the window thread).
 class FakeBackend final : public platform::IWallpaperBackend {
 public:
     struct Installed {
@@ -32,10 +35,20 @@ public:
     std::string Name() const override { return "Fake"; }
     bool ReadStyle(platform::WallpaperStyle& style, std::string& error) override;
     bool WriteStyle(platform::WallpaperStyle style, std::string& error) override;
-    std::string CurrentWallpaper() override { return current; }
+    std::string CurrentWallpaper() override
+    {
+        Called();
+        return current;
+    }
     bool Install(const std::string& path, platform::WallpaperStyle style, std::string& error) override;
-    std::uint32_t DesktopColour() override { return colour; }
+    std::uint32_t DesktopColour() override
+    {
+        Called();
+        return colour;
+    }
     bool ReloadsSameFileName() const override { return reloadsSameName; }
+    // The threads that called, in order.
+    std::vector<std::thread::id> Callers();
 
     platform::WallpaperStyle style = platform::WallpaperStyle::Center;
     std::string current;
@@ -43,6 +56,12 @@ public:
     bool reloadsSameName = true;
     bool reachable = true;
     std::vector<Installed> installs;
+
+private:
+    void Called();
+
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_callers;
 };
 
 // Records the steps the helper reports and runs its work at once.
