@@ -20,5 +20,7 @@ void RegisterPainterTexts(CTranslator& translator);
 void RegisterUpdateTexts(CTranslator& translator);
 // The notices of the news feed.
 void RegisterTickerTexts(CTranslator& translator);
+// The transport errors of the HTTP fetcher.
+void RegisterFetchTexts(CTranslator& translator);
 
 }
