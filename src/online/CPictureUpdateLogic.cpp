@@ -1,11 +1,9 @@
 #include "online/CPictureUpdateLogic.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_set>
 #include <utility>
 

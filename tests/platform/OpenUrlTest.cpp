@@ -73,7 +73,7 @@ TEST_F(OpenUrlTest, OnlyWebLinksOpenElseTheHomePage)
     for (const Case& c : cases) {
         Opener opener;
         EXPECT_TRUE(platform::OpenUrl(c.link)) << c.link;
-        EXPECT_EQ(opener.opened, QStringList{c.opened}) << c.link;
+        EXPECT_EQ(opener.opened.join(' ').toStdString(), c.opened) << c.link;
     }
 }
 
