@@ -71,6 +71,8 @@ build_demo_content() {
   done < "$root/scripts/demo-content/pictures.txt"
   if [ $i -eq 0 ]; then
     echo "content-server: no photographs in $photos (package mate-backgrounds); the list offers none" >&2
+    # An empty group: a list without ENTRY elements is taken for no list at all.
+    entries="<ENTRY/>"
   fi
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<PICTURES>%s</PICTURES>\n' "$entries" > "$target/list.xml"
 }

@@ -1,5 +1,7 @@
 #include "app/CTranslator.h"
 
+#include <mutex>
+
 #include <QLocale>
 #include <QStringList>
 
@@ -76,7 +78,14 @@ const char* CTranslator::GetLanguageCode()
 
 void CTranslator::RegisterText(const std::string& english, const std::string& germanTwin)
 {
+    std::unique_lock lock(m_mutex);
     m_twins[english] = germanTwin;
+}
+
+std::size_t CTranslator::size() const
+{
+    std::shared_lock lock(m_mutex);
+    return m_twins.size();
 }
 
 std::string CTranslator::Translate(const std::string& english, int textLanguage) const
@@ -85,6 +94,7 @@ std::string CTranslator::Translate(const std::string& english, int textLanguage)
         textLanguage = CSettingsStore::ReadInt(Settings::Language);
     if (textLanguage != kGerman)
         return english;
+    std::shared_lock lock(m_mutex);
     auto found = m_twins.find(english);
     if (found == m_twins.end())
         return english;

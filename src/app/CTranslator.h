@@ -1,5 +1,6 @@
 #pragma once
 
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -8,8 +9,9 @@ namespace app {
 // The bilingual text service. Every text the user sees is written in the code as
 // its English literal; the German twin is stored with a trailing "@" and shown up
 // to its first "@". Texts are 8-bit ISO-8859-1 like all text in the core.
-// One process-wide instance (Global()); filled on the window thread before any
-// worker starts, read by workers afterwards.
+// One process-wide instance (Global()). Objects register their texts when they
+// are made, which may be while workers of other objects translate: the table is
+// guarded, so registering and translating may run on any thread.
 class CTranslator {
 public:
     static CTranslator& Global();
@@ -31,9 +33,10 @@ public:
     // Translate with the user's text language.
     std::string Translate(const std::string& english) const;
 
-    std::size_t size() const { return m_twins.size(); }
+    std::size_t size() const;
 
 private:
+    mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, std::string> m_twins;
 };
 

@@ -167,6 +167,7 @@ constexpr TextPair kUpdateTexts[] = {
     {"no usable file name", "kein brauchbarer Dateiname@"},
     {"cannot be written", "kann nicht geschrieben werden@"},
     {"the database cannot be saved", "die Datenbank kann nicht gespeichert werden@"},
+    {"address longer than %d characters", "Adresse länger als %d Zeichen@"},
 };
 
 constexpr TextPair kWallpaperTexts[] = {
@@ -176,6 +177,26 @@ constexpr TextPair kWallpaperTexts[] = {
 constexpr TextPair kTickerTexts[] = {
     {"News of %s, server not reachable", "Nachrichten von %s, Server nicht erreichbar@"},
     {"The news feed cannot be read: ", "Die Nachrichten können nicht gelesen werden: @"},
+    {"the reply is no news feed", "die Antwort ist keine Nachrichtenseite@"},
+};
+
+constexpr TextPair kFetchTexts[] = {
+    {"HttpQueryInfo returned [%d]", "Der Server antwortete mit Status [%d]@"},
+    {"Could not resolve host %s", "Der Rechner %s wurde nicht gefunden@"},
+    {"Could not connect to %s", "Keine Verbindung zu %s möglich@"},
+    {"Connecting to %s timed out", "Zeitüberschreitung beim Verbinden mit %s@"},
+    {"The transfer from %s stalled", "Die Übertragung von %s stockt@"},
+    {"The transfer from %s is too slow", "Die Übertragung von %s ist zu langsam@"},
+    {"The certificate of %s is not valid", "Das Zertifikat von %s ist ungültig@"},
+    {"The secure connection to %s failed", "Die sichere Verbindung zu %s ist fehlgeschlagen@"},
+    {"The connection to %s ended before the reply was complete",
+     "Die Verbindung zu %s endete, bevor die Antwort vollständig war@"},
+    {"%s redirects too often", "%s leitet zu oft weiter@"},
+    {"The address is neither http nor https", "Die Adresse ist weder http noch https@"},
+    {"The reply is larger than %s bytes", "Die Antwort ist größer als %s Bytes@"},
+    {"The transfer from %s failed: %s", "Die Übertragung von %s ist fehlgeschlagen: %s@"},
+    {"The address is empty or longer than %d characters", "Die Adresse ist leer oder länger als %d Zeichen@"},
+    {"The HTTP transport could not be set up", "Die HTTP-Übertragung kann nicht eingerichtet werden@"},
 };
 
 }
@@ -208,6 +229,11 @@ void RegisterTickerTexts(CTranslator& translator)
 void RegisterWallpaperTexts(CTranslator& translator)
 {
     RegisterAll(translator, kWallpaperTexts);
+}
+
+void RegisterFetchTexts(CTranslator& translator)
+{
+    RegisterAll(translator, kFetchTexts);
 }
 
 }

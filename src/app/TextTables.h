@@ -22,5 +22,7 @@ void RegisterUpdateTexts(CTranslator& translator);
 void RegisterTickerTexts(CTranslator& translator);
 // The messages of the wallpaper change.
 void RegisterWallpaperTexts(CTranslator& translator);
+// The transport errors of the HTTP fetcher.
+void RegisterFetchTexts(CTranslator& translator);
 
 }

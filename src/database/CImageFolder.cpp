@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
 
 #include "app/AppContext.h"
 #include "util/Folders.h"
@@ -175,6 +178,130 @@ std::vector<std::string> CImageFolder::ListJpegFiles() const
     }
     closedir(listing);
     return files;
+}
+
+namespace {
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+           && name.find('\0') == std::string::npos && !IsCatalogueName(name);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string ErrorText(int code)
+{
+    return std::strerror(code);
+}
+
+// Moves `from` to `to` inside the folder unless `to` exists. False with errno
+// EEXIST when it does.
+bool RenameWithoutReplacing(int folderFd, const char* from, const char* to)
+{
+    if (renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a new link fails on an existing name too.
+    if (linkat(folderFd, from, folderFd, to, 0) != 0)
+        return false;
+    unlinkat(folderFd, from, 0);
+    return true;
+}
+
+}
+
+std::string CImageFolder::WriteTemporaryFile(const char* data, std::size_t size, std::string& error) const
+{
+    const FolderHandle folder(RealFolder());
+    if (folder.fd() < 0) {
+        error = ErrorText(errno);
+        return {};
+    }
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        name = std::string(kTemporaryPrefix) + suffix;
+        // 0666: the kernel takes the umask off, as for any file the user makes.
+        fd = openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = ErrorText(errno);
+        return {};
+    }
+    const bool written = WriteAll(fd, data, size) && fsync(fd) == 0;
+    const int writeError = errno;
+    close(fd);
+    if (!written) {
+        unlinkat(folder.fd(), name.c_str(), 0);
+        error = ErrorText(writeError);
+        return {};
+    }
+    return name;
+}
+
+std::string CImageFolder::CommitTemporaryFile(const std::string& temporary, const std::vector<std::string>& names,
+                                              std::string& error) const
+{
+    const FolderHandle folder(RealFolder());
+    if (folder.fd() < 0) {
+        error = ErrorText(errno);
+        return {};
+    }
+    int failure = EEXIST;
+    for (const std::string& name : names) {
+        if (!IsPlainName(name)) {
+            failure = EINVAL;
+            continue;
+        }
+        if (RenameWithoutReplacing(folder.fd(), temporary.c_str(), name.c_str()))
+            return m_path + "/" + name;
+        failure = errno;
+        if (failure != EEXIST)
+            break;
+    }
+    unlinkat(folder.fd(), temporary.c_str(), 0);
+    error = ErrorText(failure);
+    return {};
+}
+
+void CImageFolder::RemoveTemporaryFiles() const
+{
+    const FolderHandle folder(RealFolder());
+    if (folder.fd() < 0)
+        return;
+    const int listFd = dup(folder.fd());
+    if (listFd < 0)
+        return;
+    DIR* listing = fdopendir(listFd);
+    if (!listing) {
+        close(listFd);
+        return;
+    }
+    const std::size_t prefixLength = std::strlen(kTemporaryPrefix);
+    while (const dirent* item = readdir(listing)) {
+        if (std::strncmp(item->d_name, kTemporaryPrefix, prefixLength) == 0 && IsRegularFileAt(folder.fd(), item->d_name))
+            unlinkat(folder.fd(), item->d_name, 0);
+    }
+    closedir(listing);
 }
 
 bool CImageFolder::IsOwnFolder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,27 @@ public:
     // when the folder is the program's own afterwards (IsOwnFolder).
     bool ClaimIfFreeOfPictures() const;
 
+    // Storing a new picture all or nothing, in two steps, so the second can run
+    // under the catalogue lock together with the catalogue entry:
+    // Writes `size` bytes to a new temporary file of the folder (named with
+    // kTemporaryPrefix) and flushes it; returns its name, or "" with `error` set.
+    // The file gets the mode the user's umask leaves of 0666.
+    std::string WriteTemporaryFile(const char* data, std::size_t size, std::string& error) const;
+    // Gives the temporary file the first of `names` that no file of the folder
+    // has; an existing file is never replaced. Returns the picture's path (the
+    // folder path, "/" and the name), or "" with `error` set; the temporary file
+    // is gone either way. Names that are no plain file name, or the catalogue's,
+    // are refused.
+    std::string CommitTemporaryFile(const std::string& temporary, const std::vector<std::string>& names,
+                                    std::string& error) const;
+    // Removes the temporary files of stores that never ended (a killed process).
+    // Only for the holder of the folder's update lock.
+    void RemoveTemporaryFiles() const;
+
     // The mark's file name inside the folder.
     static constexpr const char* kOwnFolderMarkName = ".zandoro-own-folder";
+    // The start of the temporary files' names.
+    static constexpr const char* kTemporaryPrefix = ".zandoro-download-";
 
     // The part of `path` after its last "/" (all of it when there is none).
     static std::string FileNameOf(const std::string& path);

@@ -1,5 +1,6 @@
 #include "online/CHttpFetcher.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <system_error>
@@ -7,11 +8,15 @@
 
 #include <curl/curl.h>
 
+#include "app/CTranslator.h"
+#include "app/TextTables.h"
+#include "online/ServerAddresses.h"
+#include "util/FormatText.h"
+
 namespace online {
 
 namespace {
 
-constexpr std::size_t kMaxUrlLength = 2048;
 constexpr int kMaxRedirects = 5;
 
 void GlobalInit()
@@ -42,14 +47,17 @@ bool CanonicalizeUrl(const std::string& url, std::string& canonical)
             canonical += c;
         }
     }
-    return !canonical.empty() && canonical.size() <= kMaxUrlLength;
+    return !canonical.empty() && canonical.size() <= CHttpFetcher::kMaxUrlLength;
+}
+
+std::string Tr(const char* english)
+{
+    return app::CTranslator::Global().Translate(english);
 }
 
 std::string StatusMessage(long status)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "HttpQueryInfo returned [%ld]", status);
-    return text;
+    return util::FormatText(Tr("HttpQueryInfo returned [%d]"), {std::to_string(status)});
 }
 
 }
@@ -119,6 +127,9 @@ struct WriteState {
     std::vector<char>* body;
     std::size_t limit;
     const std::atomic<bool>* cancel;
+    // Every body byte of the fetch, kept or not, counts against the limit: the
+    // endless body of an error reply is as much a fault as that of a 200.
+    std::size_t received = 0;
     bool tooLarge = false;
 };
 
@@ -130,16 +141,79 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     const std::size_t length = size * count;
     if (state->cancel->load())
         return 0;
-    long status = 0;
-    curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200)
-        return length;
-    if (length > state->limit - state->body->size()) {
+    if (length > state->limit - state->received) {
         state->tooLarge = true;
         return 0;
     }
-    state->body->insert(state->body->end(), data, data + length);
+    state->received += length;
+    long status = 0;
+    curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200)
+        state->body->insert(state->body->end(), data, data + length);
     return length;
+}
+
+bool IsTlsFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CLIENTCERT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the user reads for a transport error: our own text, in the user's
+// language, with the host the transfer went to. Codes without a text of their
+// own keep the transport's (English) description after ours.
+std::string TransportMessage(CURLcode code, const std::string& host, bool connected, const std::string& detail)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return util::FormatText(Tr("Could not resolve host %s"), {host});
+    case CURLE_COULDNT_CONNECT:
+        return util::FormatText(Tr("Could not connect to %s"), {host});
+    case CURLE_OPERATION_TIMEDOUT:
+        // Both the connect time-out and the stall limit end here.
+        return util::FormatText(Tr(connected ? "The transfer from %s stalled" : "Connecting to %s timed out"), {host});
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return util::FormatText(Tr("The certificate of %s is not valid"), {host});
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return util::FormatText(Tr("The connection to %s ended before the reply was complete"), {host});
+    case CURLE_TOO_MANY_REDIRECTS:
+        return util::FormatText(Tr("%s redirects too often"), {host});
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Tr("The address is neither http nor https");
+    default:
+        break;
+    }
+    if (IsTlsFailure(code))
+        return util::FormatText(Tr("The secure connection to %s failed"), {host});
+    return util::FormatText(Tr("The transfer from %s failed: %s"), {host, detail});
+}
+
+// A body that trickles in just fast enough to pass the stall limit would keep a
+// worker (and the update lock) for hours: once the stall time has passed, the
+// fetch must have averaged kMinAverageBytesPerSecond since it began.
+bool TooSlow(std::chrono::steady_clock::time_point started, std::size_t received, long stallSeconds)
+{
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (elapsed < static_cast<double>(stallSeconds))
+        return false;
+    return static_cast<double>(received) < elapsed * static_cast<double>(CHttpFetcher::kMinAverageBytesPerSecond);
 }
 
 }
@@ -148,6 +222,7 @@ CHttpFetcher::CHttpFetcher(std::string agent)
     : m_agent(std::move(agent))
     , m_transport(std::make_unique<Transport>())
 {
+    app::RegisterFetchTexts(app::CTranslator::Global());
 }
 
 CHttpFetcher::~CHttpFetcher()
@@ -301,13 +376,14 @@ bool CHttpFetcher::Fetch(const Job& job, std::vector<char>& body, std::string& m
 {
     std::string canonical;
     if (!CanonicalizeUrl(job.url, canonical)) {
-        message = "The address is empty or longer than " + std::to_string(kMaxUrlLength) + " characters";
+        message = util::FormatText(Tr("The address is empty or longer than %d characters"),
+                                   {std::to_string(kMaxUrlLength)});
         return false;
     }
 
     std::lock_guard transferLock(m_transferMutex);
     if (!m_transport->Usable()) {
-        message = "The HTTP transport could not be set up";
+        message = Tr("The HTTP transport could not be set up");
         return false;
     }
     CURL* easy = m_transport->Easy();
@@ -326,6 +402,9 @@ bool CHttpFetcher::Fetch(const Job& job, std::vector<char>& body, std::string& m
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A cancel must not wait for a host name lookup that hangs: the lookup's
+    // thread is left to end by itself.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, job.connectSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, job.stallSeconds);
@@ -344,11 +423,21 @@ bool CHttpFetcher::Fetch(const Job& job, std::vector<char>& body, std::string& m
 
     CURLcode result = CURLE_OK;
     bool finished = false;
+    bool tooSlow = false;
+    const auto started = std::chrono::steady_clock::now();
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result = CURLE_FAILED_INIT;
         finished = true;
     }
     while (!finished && !m_cancel.load()) {
+        if (TooSlow(started, state.received, job.stallSeconds)) {
+            // Nothing at all is a stall, as the transport would report it.
+            if (state.received == 0)
+                result = CURLE_OPERATION_TIMEDOUT;
+            else
+                tooSlow = true;
+            break;
+        }
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -367,6 +456,11 @@ bool CHttpFetcher::Fetch(const Job& job, std::vector<char>& body, std::string& m
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* effectiveUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    const std::string host = HostOf(effectiveUrl ? effectiveUrl : canonical);
+    curl_off_t connectMicroseconds = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectMicroseconds);
     curl_multi_remove_handle(multi, easy);
     curl_slist_free_all(headers);
 
@@ -374,16 +468,22 @@ bool CHttpFetcher::Fetch(const Job& job, std::vector<char>& body, std::string& m
         return false; // dropped by the worker: no record change, no callback
     if (state.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         body.clear();
-        message = "The reply is larger than " + std::to_string(job.bodyLimit) + " bytes";
+        message = util::FormatText(Tr("The reply is larger than %s bytes"), {std::to_string(job.bodyLimit)});
+        return false;
+    }
+    if (tooSlow) {
+        body.clear();
+        message = util::FormatText(Tr("The transfer from %s is too slow"), {host});
         return false;
     }
     if (!finished && result == CURLE_OK)
         result = CURLE_RECV_ERROR;
     if (result != CURLE_OK) {
         body.clear();
-        message = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-            message.pop_back();
+        std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r'))
+            detail.pop_back();
+        message = TransportMessage(result, host, connectMicroseconds > 0, detail);
         return false;
     }
     if (status != 200) {

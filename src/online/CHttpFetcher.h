@@ -19,9 +19,12 @@ namespace online {
 // line "Accept: text/*, image/*"; the user name and password are offered only
 // when the server asks for authentication (basic or digest). Nothing is cached.
 // The address's own scheme and port are used; redirects are followed to http and
-// https only, at most five. A body larger than the body limit, a connect that
-// takes longer than the connect time-out and a transfer that stalls for the stall
-// time end the fetch with a clear message.
+// https only, at most five. A fetch whose body bytes (those of error replies and
+// challenges included) pass the body limit, a connect that takes longer than the
+// connect time-out, a transfer that stalls for the stall time, and one that has
+// not averaged kMinAverageBytesPerSecond once the stall time has passed, end with
+// a clear message. Messages are our own texts in the user's language, naming the
+// host; a cancel never waits for a host name lookup.
 //
 // Threads: StartFetch, RequestCancel and the destructor are called by the owner;
 // the completion callback runs on the worker thread and may start the next fetch
@@ -37,6 +40,8 @@ public:
     static constexpr std::size_t kDefaultBodyLimit = std::size_t{8} << 20;
     static constexpr long kDefaultConnectTimeoutSeconds = 20;
     static constexpr long kDefaultStallSeconds = 30;
+    static constexpr std::size_t kMaxUrlLength = 2048;
+    static constexpr std::size_t kMinAverageBytesPerSecond = 2048;
 
     // `agent` is the whole User-Agent value.
     explicit CHttpFetcher(std::string agent);
@@ -52,7 +57,8 @@ public:
     // Bodies above `bytes` fail. Taken for every fetch started afterwards.
     void SetBodyLimit(std::size_t bytes);
     // Connect time-out, and the time without a single byte after which a transfer
-    // counts as stalled. Taken for every fetch started afterwards.
+    // counts as stalled; from then on it must also keep its minimum average rate.
+    // Taken for every fetch started afterwards.
     void SetTimeouts(long connectSeconds, long stallSeconds);
 
     // Starts fetching `url` on a worker thread; true when it started. False after

@@ -1,13 +1,11 @@
 #include "online/CPictureUpdateLogic.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <unordered_set>
+#include <utility>
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
@@ -16,6 +14,7 @@
 #include "app/TextTables.h"
 #include "database/CFolderLock.h"
 #include "database/CImageDatabase.h"
+#include "database/CImageFolder.h"
 #include "database/OfferedListLimit.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
@@ -78,16 +77,18 @@ std::string TextOf(const std::vector<char>& bytes)
     return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
+// A well-formed page is not yet a picture list: a captive portal's login page
+// parses too. A list has ENTRY elements or says why it has none.
+bool IsPictureList(const XML2_Element& root)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return root.findAttribute("error").has_value() || root.findChild("ENTRY") != nullptr;
+}
+
+// An address as a status line shows it: hostile lists offer megabytes of it.
+std::string ShownAddress(const std::string& address)
+{
+    constexpr std::size_t kShown = 120;
+    return address.size() <= kShown ? address : address.substr(0, kShown) + "...";
 }
 
 }
@@ -100,6 +101,13 @@ CPictureUpdateLogic::CPictureUpdateLogic()
     m_fetcher->SetCredentials(CSettingsStore::ReadString(Settings::strUser),
                               CSettingsStore::ReadString(Settings::strPassword));
     app::RegisterUpdateTexts(app::CTranslator::Global());
+}
+
+CHttpFetcher::Callback CPictureUpdateLogic::Completion()
+{
+    return [this, fetcher = m_fetcher.get()](const std::string& url, int failed) {
+        OnFetchComplete(fetcher, url, failed);
+    };
 }
 
 CPictureUpdateLogic::~CPictureUpdateLogic()
@@ -151,8 +159,15 @@ bool CPictureUpdateLogic::IsUpdateDue()
 
 bool CPictureUpdateLogic::IsBusy() const
 {
-    std::lock_guard lock(m_outcomeMutex);
-    return m_busy;
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        if (m_busy || m_outcome != Outcome::Skipped)
+            return m_busy;
+    }
+    // The update of another process stores pictures in this folder: the owner
+    // keeps taking them in as long as that update runs.
+    const CFolderLock probe(m_folder, CFolderLock::Kind::Update, CFolderLock::Wait::TryOnce);
+    return probe.IsTakenElsewhere();
 }
 
 CPictureUpdateLogic::Outcome CPictureUpdateLogic::GetOutcome() const
@@ -174,14 +189,30 @@ CPictureUpdateLogic::Outcome CPictureUpdateLogic::WaitUntilDone()
     return m_outcome;
 }
 
+void CPictureUpdateLogic::ReplaceCancelledFetcher()
+{
+    if (!m_fetcher->IsCancelled())
+        return;
+    // A cancelled fetcher starts nothing ever again. Its last handler may still
+    // wait for the lock: it finds that its fetcher is no longer ours and returns,
+    // and the old fetcher's destructor waits for it outside the lock.
+    std::unique_ptr<CHttpFetcher> old;
+    {
+        std::lock_guard lock(m_lock);
+        old = std::exchange(m_fetcher, std::make_unique<CHttpFetcher>(AgentString()));
+    }
+}
+
 void CPictureUpdateLogic::Start()
 {
+    ReplaceCancelledFetcher();
     std::lock_guard lock(m_lock);
     {
         std::lock_guard outcome(m_outcomeMutex);
         m_busy = true;
         m_outcome = Outcome::Running;
         m_storedPictures = 0;
+        m_updateLock.reset(); // a cancelled run's, which would make this one skip
         m_updateLock = std::make_unique<CFolderLock>(m_folder, CFolderLock::Kind::Update, CFolderLock::Wait::TryOnce);
     }
     m_phase = 1;
@@ -196,11 +227,11 @@ void CPictureUpdateLogic::Start()
         EndRun(Outcome::Skipped);
         return;
     }
-    RemoveTemporaryFiles();
+    database::CImageFolder(m_folder).RemoveTemporaryFiles();
     m_fetcher->SetCredentials(CSettingsStore::ReadString(Settings::strUser),
                               CSettingsStore::ReadString(Settings::strPassword));
     m_fetcher->SetBodyLimit(kListLimit);
-    if (!m_fetcher->StartFetch(m_listUrl, [this](const std::string& url, int failed) { OnFetchComplete(url, failed); }))
+    if (!m_fetcher->StartFetch(m_listUrl, Completion()))
         Fail(m_fetcher->GetLastError());
 }
 
@@ -214,25 +245,10 @@ void CPictureUpdateLogic::RequestCancel()
     }
 }
 
-void CPictureUpdateLogic::RemoveTemporaryFiles()
-{
-    // Only this run can own such files now: the update lock is ours.
-    DIR* folder = ::opendir(m_folder.c_str());
-    if (!folder)
-        return;
-    const int fd = ::dirfd(folder);
-    const std::size_t prefixLength = std::strlen(kTemporaryPrefix);
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, kTemporaryPrefix, prefixLength) == 0)
-            ::unlinkat(fd, entry->d_name, 0);
-    }
-    ::closedir(folder);
-}
-
-void CPictureUpdateLogic::OnFetchComplete(const std::string& url, int failed)
+void CPictureUpdateLogic::OnFetchComplete(const CHttpFetcher* fetcher, const std::string& url, int failed)
 {
     std::lock_guard lock(m_lock);
-    if (m_closing || m_fetcher->IsCancelled())
+    if (m_closing || fetcher != m_fetcher.get() || fetcher->IsCancelled())
         return;
     if (m_report->IsTerminating()) {
         m_report->CloseAfter(kCloseAfterLateResultMs);
@@ -263,6 +279,10 @@ void CPictureUpdateLogic::ProcessList(const std::string& text)
         util::xml::XML2_Reader reader;
         m_list = reader.parse(text.data(), text.size());
     } catch (const util::xml::XML2_Exception&) {
+        Fail(Tr("Cannot parse INI-file !"));
+        return;
+    }
+    if (!IsPictureList(*m_list)) {
         Fail(Tr("Cannot parse INI-file !"));
         return;
     }
@@ -301,6 +321,7 @@ void CPictureUpdateLogic::ProcessList(const std::string& text)
     const std::string base = PictureServerBase();
     m_new.clear();
     m_offeredNew = 0;
+    std::unordered_set<std::string> accepted; // a list may offer one picture twice
     for (const XML2_Element* element : offered) {
         const std::string name = element->findAttribute("n").value_or("");
         if (name.empty())
@@ -308,7 +329,16 @@ void CPictureUpdateLogic::ProcessList(const std::string& text)
         const XML2_Element* parent = element->getParent();
         const std::string dir = parent ? parent->findAttribute("dir").value_or("") : "";
         std::string address = PictureAddress(base, dir, name);
-        if (std::binary_search(known.begin(), known.end(), address))
+        if (address.size() > kMaxPictureAddressLength) {
+            // Never named nor requested: the fetcher refuses it anyway.
+            ++m_offeredNew;
+            ++m_failedPictures;
+            m_report->SetStatus(ShownAddress(address) + ": "
+                                + util::FormatText(Tr("address longer than %d characters"),
+                                                   {std::to_string(kMaxPictureAddressLength)}));
+            continue;
+        }
+        if (std::binary_search(known.begin(), known.end(), address) || !accepted.insert(address).second)
             continue;
         ++m_offeredNew;
         if (LocalPictureName(address).empty()) {
@@ -338,8 +368,7 @@ bool CPictureUpdateLogic::FetchNext()
     m_fetcher->SetCredentials(CSettingsStore::ReadString(Settings::strPictureUser),
                               CSettingsStore::ReadString(Settings::strPicturePassword));
     m_fetcher->SetBodyLimit(kPictureLimit);
-    if (m_fetcher->StartFetch(m_new[m_cursor].address,
-                              [this](const std::string& url, int failed) { OnFetchComplete(url, failed); }))
+    if (m_fetcher->StartFetch(m_new[m_cursor].address, Completion()))
         return true;
     if (!m_fetcher->IsCancelled())
         Fail(m_fetcher->GetLastError());
@@ -368,7 +397,7 @@ void CPictureUpdateLogic::OnPictureArrived(const std::string& url, bool failed)
     if (!error.empty() || failed) {
         ++m_failedPictures;
         const std::string name = LocalPictureName(current.address);
-        m_report->SetStatus((name.empty() ? current.address : name) + ": " + error);
+        m_report->SetStatus((name.empty() ? ShownAddress(current.address) : name) + ": " + error);
     }
     if (!runGoesOn && !runEnded)
         EndRunWithPictures();
@@ -376,7 +405,6 @@ void CPictureUpdateLogic::OnPictureArrived(const std::string& url, bool failed)
 
 bool CPictureUpdateLogic::StorePicture(const Offered& picture, std::vector<char>& body, std::string& error)
 {
-    const std::string name = LocalPictureName(picture.address);
     // The body carries the fetcher's zero byte at its end; the file does not.
     const std::size_t size = body.empty() ? 0 : body.size() - 1;
     try {
@@ -385,32 +413,31 @@ bool CPictureUpdateLogic::StorePicture(const Offered& picture, std::vector<char>
         error = Tr("not an image the program can read") + std::string(" (") + e.what() + ")";
         return false;
     }
-    std::string temporary = m_folder + "/" + kTemporaryPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = Tr("cannot be written") + std::string(" (") + std::strerror(errno) + ")";
-        return false;
-    }
-    const bool written = WriteAll(fd, body.data(), size) && ::fsync(fd) == 0;
-    ::close(fd);
+    std::string fileError;
+    const std::string temporary = database::CImageFolder(m_folder).WriteTemporaryFile(body.data(), size, fileError);
     body = {};
-    if (!written) {
-        ::unlink(temporary.c_str());
-        error = Tr("cannot be written");
+    if (temporary.empty()) {
+        error = Tr("cannot be written") + " (" + fileError + ")";
         return false;
     }
-    return CataloguePicture(picture, name, temporary, error);
+    return CataloguePicture(picture, temporary, error);
 }
 
-bool CPictureUpdateLogic::CataloguePicture(const Offered& picture, const std::string& name,
-                                           const std::string& temporary, std::string& error)
+bool CPictureUpdateLogic::CataloguePicture(const Offered& picture, const std::string& temporary, std::string& error)
 {
-    const std::string path = m_folder + "/" + name;
+    // The plain name, or, when a file has it (a picture of another address that
+    // came out alike, the user's own file), the one with the address's hash.
+    std::vector<std::string> names{LocalPictureName(picture.address)};
+    const std::string hashed = HashedPictureName(picture.address);
+    if (hashed != names.front())
+        names.push_back(hashed);
+    const database::CImageFolder folder(m_folder);
     const std::string cataloguePath = app::AppContext::GetCatalogueFilePath();
     CFolderLock lock(m_folder, CFolderLock::Kind::Catalogue, CFolderLock::Wait::Block);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        error = Tr("cannot be written") + std::string(" (") + std::strerror(errno) + ")";
+    std::string fileError;
+    const std::string path = folder.CommitTemporaryFile(temporary, names, fileError);
+    if (path.empty()) {
+        error = Tr("cannot be written") + " (" + fileError + ")";
         return false;
     }
     ReloadCatalogueIfChanged();
@@ -418,7 +445,7 @@ bool CPictureUpdateLogic::CataloguePicture(const Offered& picture, const std::st
         if (m_catalogue->GetCount() > 0 && m_catalogue->HasFile(path))
             m_catalogue->RemoveEntry(m_catalogue->GetCount() - 1); // deletes the file again
         else
-            ::unlink(path.c_str());
+            folder.DeleteFile(path);
         m_catalogueMark = {};
         error = Tr("the database cannot be saved");
         return false;

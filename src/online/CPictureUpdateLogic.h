@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include "online/CHttpFetcher.h"
 #include "online/IUpdateReport.h"
 
 namespace database {
@@ -21,22 +22,24 @@ class XML2_Element;
 
 namespace online {
 
-class CHttpFetcher;
-
 // Brings new pictures into the image folder: fetches the content server's picture
-// list, keeps the newest the database limits allow, skips those the catalogue
-// knows, and downloads the rest one after the other. Each picture is stored all
-// or nothing: its body must decode with the image library as a whole picture, goes
-// to a temporary file in the image folder, is flushed and renamed to its safe
-// local name, and only
+// list (a reply without ENTRY elements and without an error attribute is no
+// list: a login page, say), keeps the newest the database limits allow, skips
+// those the catalogue knows and those offered twice, and downloads the rest one
+// after the other. Each picture is stored all or nothing: its body must decode
+// with the image library as a whole picture, goes to a temporary file in the
+// image folder (CImageFolder), is flushed and given its safe local name, never
+// replacing a file that has it (then the name with the address's hash), and only
 // then catalogued and the catalogue saved, under the folder's catalogue lock. A
 // picture that fails (fetch error, not a picture, no safe name) is reported and
 // skipped; the run goes on and ends with an error line that counts the failures.
 // The stamp strLastUpdate is written only when every offered picture was handled.
 //
 // One update per image folder at a time, across processes: a second finds the
-// folder's update lock taken and skips its run. Temporary files a killed run left
-// behind are removed when the next run starts.
+// folder's update lock taken and skips its run, and counts as busy while the
+// other runs, so its owner keeps loading the pictures the other stores.
+// Temporary files a killed run left behind are removed when the next run starts.
+// Start after RequestCancel begins a new run.
 //
 // Threads: Start, RequestCancel, WaitUntilDone and the destructor on the owner's
 // thread; the completion handler runs on the fetch worker, holds the logic's lock
@@ -73,7 +76,8 @@ public:
     void Start();
     // No further download starts and the running one ends without a result.
     void RequestCancel();
-    // True from Start until the run finished or offered nothing.
+    // True from Start until the run finished or offered nothing; after a skipped
+    // start, while the other update of the folder runs.
     bool IsBusy() const;
     // Waits until the run has ended (or was cancelled) and tells how.
     Outcome WaitUntilDone();
@@ -81,16 +85,16 @@ public:
     // Pictures stored in this run.
     int StoredCount() const;
 
-    // The folder prefix of the temporary files of downloads in progress.
-    static constexpr const char* kTemporaryPrefix = ".zandoro-download-";
-
 private:
     struct Offered {
         const util::xml::XML2_Element* element;
         std::string address;
     };
 
-    void OnFetchComplete(const std::string& url, int failed);
+    // The completion handler of fetches started with the current fetcher.
+    CHttpFetcher::Callback Completion();
+    void OnFetchComplete(const CHttpFetcher* fetcher, const std::string& url, int failed);
+    void ReplaceCancelledFetcher();
     void ProcessList(const std::string& text);
     // Starts the download of the next new picture; false when there is none or
     // it could not start (the error then ended the run).
@@ -98,9 +102,7 @@ private:
     void OnPictureArrived(const std::string& url, bool failed);
     // Stores one body; true when the picture is in the folder and catalogued.
     bool StorePicture(const Offered& picture, std::vector<char>& body, std::string& error);
-    bool CataloguePicture(const Offered& picture, const std::string& name, const std::string& temporary,
-                          std::string& error);
-    void RemoveTemporaryFiles();
+    bool CataloguePicture(const Offered& picture, const std::string& temporary, std::string& error);
     // Under the catalogue lock: loads the catalogue again when its file changed.
     void ReloadCatalogueIfChanged();
     void EndRunWithPictures();

@@ -186,7 +186,6 @@ void CTicker::OnFetchComplete(const std::string& url, bool failed, const std::st
 void CTicker::ShowFeed(bool fromNetwork, const std::string& text)
 {
     if (fromNetwork) {
-        m_host->PlayFeedSound();
         try {
             ParseDocument(text);
         } catch (const util::Exception& e) {
@@ -194,6 +193,7 @@ void CTicker::ShowFeed(bool fromNetwork, const std::string& text)
             SetStatusText(Translate("The news feed cannot be read: ") + e.description());
             return;
         }
+        m_host->PlayFeedSound();
         ClearItems();
         ParseFeed(text, false);
         CSettingsStore::Write(Settings::TickerLastUpdate, util::FormatTimeStamp(util::LocalNowExact()));
@@ -226,6 +226,9 @@ void CTicker::ParseDocument(const std::string& text)
         return;
     util::xml::XML2_Reader reader;
     std::unique_ptr<XML2_Element> root = reader.parse(text.data(), text.size());
+    // A captive portal's login page is well-formed too; a feed has news or weather.
+    if (!root->findChild("INFORMER") && !root->findChild("WEATHER"))
+        throw util::xml::XML2_Exception(Translate("the reply is no news feed"), root->getName());
     m_document = std::move(root);
     m_documentText = text;
 }

@@ -15,8 +15,10 @@ namespace online {
 // show (CTickerContent), and keeps the last good feed in a scrambled cache file
 // so a run can show news without going on line.
 //
-// Only a feed that parses replaces what is shown and the cache; a broken feed
-// leaves both as they were and says so in the status text. When a fetch fails
+// Only a feed that parses and has an INFORMER or WEATHER element under its root
+// replaces what is shown and the cache, stamps the update and plays the feed
+// sound; anything else (a login page, a broken reply) leaves all of them as they
+// were and says so in the status text. When a fetch fails
 // and the cached feed shown instead is older than two update intervals, every
 // item's date says how old the news is ("News of 14:05, server not reachable").
 //
@@ -45,8 +47,9 @@ public:
 
     // Parses `text` and appends its items; also writes the cache unless the text
     // came from it. The same text as last time is not parsed again. Throws
-    // util::xml::XML2_Exception when the text is not a well-formed feed; items,
-    // document and cache then stay as they were.
+    // util::xml::XML2_Exception when the text is not well-formed or has neither
+    // INFORMER nor WEATHER under its root; items, document and cache then stay as
+    // they were.
     void ParseFeed(const std::string& text, bool fromCache);
     // Clears the items and appends those of the cache file; false when there is
     // no cache or it does not parse.

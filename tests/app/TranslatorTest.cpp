@@ -15,15 +15,14 @@ namespace {
 constexpr int kGerman = 1;
 constexpr int kEnglish = 2;
 
-CTranslator Filled()
+void Fill(CTranslator& translator)
 {
-    CTranslator translator;
     app::RegisterDialogTexts(translator);
     app::RegisterStartupTexts(translator);
     app::RegisterPainterTexts(translator);
     app::RegisterUpdateTexts(translator);
     app::RegisterTickerTexts(translator);
-    return translator;
+    app::RegisterFetchTexts(translator);
 }
 
 // Sets the user's language for one test and restores the test default after it.
@@ -55,7 +54,8 @@ TEST(Translator, TwinsAreShownUpToTheirFirstAt)
 
 TEST(Translator, GermanTwinsAreLatin1)
 {
-    const CTranslator translator = Filled();
+    CTranslator translator;
+    Fill(translator);
     struct Case {
         const char* english;
         const char* german;
@@ -97,7 +97,8 @@ TEST(Translator, GermanTwinsAreLatin1)
 
 TEST(Translator, LaterRegistrationWins)
 {
-    const CTranslator translator = Filled();
+    CTranslator translator;
+    Fill(translator);
     EXPECT_EQ(translator.Translate("Newsflash", kGerman), "Nachrichteneinblendungen");
     EXPECT_EQ(translator.Translate("Wallpaper", kGerman), "Desktopmotiv");
     EXPECT_EQ(translator.Translate("Error while setting new wallpaper!", kGerman),
@@ -117,8 +118,9 @@ TEST(Translator, EachGroupRegistersItsRows)
         {&app::RegisterDialogTexts, 76},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
-        {&app::RegisterUpdateTexts, 13},
-        {&app::RegisterTickerTexts, 2},
+        {&app::RegisterUpdateTexts, 14},
+        {&app::RegisterTickerTexts, 3},
+        {&app::RegisterFetchTexts, 15},
     };
     for (const Case& c : cases) {
         CTranslator translator;
@@ -127,7 +129,9 @@ TEST(Translator, EachGroupRegistersItsRows)
         c.registerTexts(translator);
         EXPECT_EQ(translator.size(), c.keys) << "registering again changes nothing";
     }
-    EXPECT_EQ(Filled().size(), 76u + 2 + 7 + 12 + 2) << "\"Loading image %d of %d\" is in two groups";
+    CTranslator all;
+    Fill(all);
+    EXPECT_EQ(all.size(), 76u + 2 + 7 + 13 + 3 + 15) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)

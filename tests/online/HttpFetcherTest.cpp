@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FetchWaiter.h"
+#include "HangingLookup.h"
 #include "online/CHttpFetcher.h"
 #include "support/ContentServer.h"
 #include "support/FaultServer.h"
@@ -167,8 +169,10 @@ TEST(HttpFetcherTest, SendsTheAgentAndOneAcceptLine)
     EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
 }
 
-// Faults of a hostile or broken server: each ends the fetch with the transport's
-// own message or ours, and no body.
+// Faults of a hostile or broken server: each ends the fetch with our own message,
+// naming the host, and no body. Every body byte counts against the limit, that of
+// an error reply too, and a body that trickles in just above the stall limit is
+// dropped once the stall time has passed.
 TEST(HttpFetcherTest, HostileRepliesFailWithAMessage)
 {
     FaultServer server;
@@ -176,33 +180,87 @@ TEST(HttpFetcherTest, HostileRepliesFailWithAMessage)
     // No byte after the headers: the stall limit counts from there.
     server.SetRoute("/stall", {FaultServer::Kind::Stall, 200, "", "", 1000});
     server.SetRoute("/endless", {FaultServer::Kind::Endless, 200, "", "", 0});
+    server.SetRoute("/endless-404", {FaultServer::Kind::Endless, 404, "", "", 0});
+    server.SetRoute("/trickle", {FaultServer::Kind::Trickle, 200, "", std::string(40, 't'), 0});
     server.SetRoute("/to-file", {FaultServer::Kind::Reply, 302, "Location: file:///etc/passwd\r\n", ""});
     server.SetRoute("/loop", {FaultServer::Kind::Reply, 302, "Location: /loop\r\n", ""});
     server.SetRoute("/to-ftp", {FaultServer::Kind::Reply, 301, "Location: ftp://127.0.0.1/x\r\n", ""});
 
     struct Case {
-        const char* path;
-        const char* messagePart;
+        std::string url;
+        std::string message;
     };
+    const std::string base = server.BaseUrl();
     const Case cases[] = {
-        {"/cut", "transfer closed with"},
-        {"/stall", "Operation too slow"},
-        {"/endless", "The reply is larger than 1048576 bytes"},
-        {"/to-file", "file"},
-        {"/loop", "Maximum (5) redirects followed"},
-        {"/to-ftp", "ftp"},
+        {base + "/cut", "The connection to 127.0.0.1 ended before the reply was complete"},
+        {base + "/stall", "The transfer from 127.0.0.1 stalled"},
+        {base + "/endless", "The reply is larger than 1048576 bytes"},
+        {base + "/endless-404", "The reply is larger than 1048576 bytes"},
+        {base + "/trickle", "The transfer from 127.0.0.1 is too slow"},
+        {base + "/to-file", "The address is neither http nor https"},
+        {base + "/loop", "127.0.0.1 redirects too often"},
+        {base + "/to-ftp", "The address is neither http nor https"},
+        {"http://nowhere.invalid/feed", "Could not resolve host nowhere.invalid"},
+        {"file:///etc/passwd", "The address is neither http nor https"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.url);
         CHttpFetcher fetcher(kAgent);
         fetcher.SetBodyLimit(1 << 20);
         fetcher.SetTimeouts(5, 1);
         int failed = -1;
-        const std::string message = FetchOnce(fetcher, server.BaseUrl() + c.path, &failed);
+        EXPECT_EQ(FetchOnce(fetcher, c.url, &failed), c.message);
         EXPECT_EQ(failed, 1);
-        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
     }
     EXPECT_EQ(server.Requests("/loop"), 6); // the first request and five redirects
+}
+
+// What a German user reads: the twins of our texts, with the host kept.
+TEST(HttpFetcherTest, TransportErrorsSpeakTheUsersLanguage)
+{
+    FaultServer server;
+    // A port that nobody listens on: the server's, after it is gone.
+    std::string closed;
+    {
+        FaultServer gone;
+        closed = gone.BaseUrl();
+    }
+    struct Case {
+        std::string url;
+        std::string english;
+        std::string german;
+    };
+    const Case cases[] = {
+        {"http://nowhere.invalid/", "Could not resolve host nowhere.invalid",
+         "Der Rechner nowhere.invalid wurde nicht gefunden"},
+        {closed + "/", "Could not connect to 127.0.0.1", "Keine Verbindung zu 127.0.0.1 m\xF6glich"},
+        {server.BaseUrl() + "/missing", "HttpQueryInfo returned [404]", "Der Server antwortete mit Status [404]"},
+    };
+    for (const char* language : {"en", "de"}) {
+        setenv("LANGUAGE", language, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.url);
+            CHttpFetcher fetcher(kAgent);
+            EXPECT_EQ(FetchOnce(fetcher, c.url), std::string(language) == "de" ? c.german : c.english);
+        }
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+// A host name lookup that hangs (a dead name server) must not hold up a cancel:
+// the fetcher is gone while the lookup still blocks.
+TEST(HttpFetcherTest, CancelDoesNotWaitForAHangingLookup)
+{
+    FetchWaiter waiter;
+    {
+        CHttpFetcher fetcher(kAgent);
+        ASSERT_TRUE(fetcher.StartFetch("http://hang.invalid/feed", waiter.Callback()));
+        ASSERT_TRUE(onlinetest::HangingLookup::WaitUntilEntered());
+        fetcher.RequestCancel();
+    }
+    EXPECT_TRUE(onlinetest::HangingLookup::IsBlocking()) << "the destructor waited for the lookup";
+    onlinetest::HangingLookup::Release();
+    EXPECT_TRUE(waiter.Completions().empty());
 }
 
 // A transfer that waits for a body the server never sends ends at once, without

@@ -128,7 +128,7 @@ TEST_F(ProgressWindowTest, DialogModeShowsTheRunAndClosesAfterSuccess)
 
 TEST_F(ProgressWindowTest, SaverModeStaysHiddenAndReportsToTheMessageLine)
 {
-    Serve("list.xml", "<PICTURES/>");
+    Serve("list.xml", "<PICTURES><ENTRY/></PICTURES>");
     StartServer();
     RecordingReport messageLine;
     CDownloadProgressDlg window(nullptr, &messageLine);

@@ -224,7 +224,9 @@ TEST_F(TickerTest, StartFetchesWhenDueAndShowsTheCacheOtherwise)
     EXPECT_EQ(CSettingsStore::ReadString(Settings::TickerLastUpdate), stamp);
 }
 
-// Hostile or broken feeds never end the program: what is shown and the cache stay.
+// Hostile or broken feeds never end the program: what is shown, the cache and the
+// stamp stay, and the feed sound stays silent. A well-formed page without INFORMER
+// or WEATHER (a captive portal's login page) is no feed either.
 TEST_F(TickerTest, BrokenFeedKeepsItemsAndCache)
 {
     CTicker ticker;
@@ -242,6 +244,8 @@ TEST_F(TickerTest, BrokenFeedKeepsItemsAndCache)
         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
         "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
         "<FEED><INFORMER><N><HTM1>&h;</HTM1></N></INFORMER></FEED>",
+        "<html><body><form action=\"/login\"><INPUT name=\"user\"/></form></body></html>",
+        "<FEED><NEWS><N><HTM1>elsewhere</HTM1></N></NEWS></FEED>",
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);
@@ -250,8 +254,10 @@ TEST_F(TickerTest, BrokenFeedKeepsItemsAndCache)
         EXPECT_EQ(ticker.GetStatusText().rfind("The news feed cannot be read: ", 0), 0u) << ticker.GetStatusText();
         EXPECT_EQ(testsupport::ReadFile(CTicker::CacheFilePath()), cache);
         EXPECT_EQ(CSettingsStore::ReadString(Settings::TickerLastUpdate), stamp);
+        EXPECT_EQ(m_host.sounds, 1);
     }
     EXPECT_THROW(ticker.ParseFeed("this is not XML", false), util::xml::XML2_Exception);
+    EXPECT_THROW(ticker.ParseFeed("<html><body/></html>", false), util::xml::XML2_Exception);
 }
 
 TEST_F(TickerTest, FailedFetchShowsTheCacheAndSaysWhenItIsOld)

@@ -142,13 +142,25 @@ TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
         }
     }
 
+    // The restarted server has another port, so all four pictures have new
+    // addresses: stored beside those of the killed run, under hashed names where
+    // the plain ones are taken, never over them.
+    const int killedRunCount = database.GetCount();
     m_server.reset();
     StartServer();
     std::string output;
     EXPECT_EQ(Run(output), 0) << output;
-    EXPECT_EQ(FolderFiles().size(), 4u + 3u) << testing::PrintToString(FolderFiles());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(testsupport::ReadFile(ImagePath("d_p" + std::to_string(i) + ".jpg")), bytes[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(FolderFiles().size(), 3u + static_cast<std::size_t>(killedRunCount) + 4u)
+        << testing::PrintToString(FolderFiles());
+    database::CImageDatabase after;
+    ASSERT_TRUE(after.Load(catalogue));
+    ASSERT_EQ(after.GetCount(), killedRunCount + 4);
+    for (int i = 0; i < after.GetCount(); ++i) {
+        const std::string file = after.GetExistingFile(i);
+        ASSERT_FALSE(file.empty());
+        const std::string name = file.substr(file.rfind("_") + 1);
+        EXPECT_EQ(testsupport::ReadFile(file), bytes.at(static_cast<std::size_t>(name[1] - '0'))) << file;
+    }
 }
 
 // xscreensaver runs one saver per monitor on one image folder. Two updates start

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -155,13 +156,20 @@ void FaultServer::Serve(int fd)
             keepOpen = false;
             break;
         case Kind::Endless: {
-            SendAll(fd, StatusLine(200) + "Connection: close\r\n\r\n");
+            SendAll(fd, StatusLine(route.status) + "Connection: close\r\n\r\n");
             const std::string chunk(65536, 'x');
             while (!m_stop.load() && SendAll(fd, chunk)) {
             }
             keepOpen = false;
             break;
         }
+        case Kind::Trickle:
+            keepOpen = SendAll(fd, StatusLine(200) + "Content-Length: " + std::to_string(route.body.size()) + "\r\n\r\n");
+            for (std::size_t i = 0; keepOpen && i < route.body.size() && !m_stop.load(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                keepOpen = SendAll(fd, route.body.substr(i, 1));
+            }
+            break;
         }
         if (!keepOpen) {
             ::close(fd);

@@ -19,7 +19,8 @@ public:
         Reply,   // status, headers and body as given, then the connection stays open
         Stall,   // headers announcing `length` bytes, the body's first bytes, then nothing
         Cut,     // headers announcing `length` bytes, the body, then the connection closes
-        Endless, // 200 without a length, then bytes until the client goes
+        Endless, // `status` without a length, then bytes until the client goes
+        Trickle, // headers announcing the body's length, then the body one byte every 100 ms
     };
     struct Route {
         Kind kind = Kind::Reply;
