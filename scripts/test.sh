@@ -37,7 +37,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
-# A failing test runs once more before it counts as failed: the whole-run tests
-# drive X servers, window managers and daemons on a machine that may be busy.
-# A first failure stays in the log above the second run.
-ctest --output-on-failure -j2 --repeat until-pass:2 "${ctest_args[@]}" "$@"
+# A test runs once: a failure is a fault to find, never retried. Whole-run tests
+# wait for what they need (a window shown, a file written, a process gone) with
+# generous limits, so a busy machine makes them slower, not red.
+ctest --output-on-failure -j2 "${ctest_args[@]}" "$@"
