@@ -114,10 +114,10 @@ protected:
     // True while the window `id` is mapped and viewable.
     bool WindowVisible(const QString& id)
     {
-        return !Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), QStringLiteral(".")})
-                    .split(QLatin1Char('\n'))
-                    .contains(id);
+        return Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'))
+            .contains(id);
     }
 
     // The window's client area on the screen. Its place is taken from the pointer
