@@ -279,8 +279,10 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
     ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
+    // The two grabs are separate requests: the pointer may be taken a moment
+    // after the keyboard.
     EXPECT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, e2e::kGenerousMs)) << "the keyboard is not grabbed";
-    EXPECT_TRUE(client.PointerHeldElsewhere()) << "the pointer is not grabbed";
+    EXPECT_TRUE(PollFor([&] { return client.PointerHeldElsewhere(); }, e2e::kGenerousMs)) << "the pointer is not grabbed";
     ASSERT_EQ(saver.state(), QProcess::Running);
 
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env));
