@@ -26,7 +26,8 @@ case "${1:-}" in
     cmake_args+=(-DZANDORO_TSAN=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
     # The programs that carry tests of the label.
     build_args+=(--target image_row_pipeline_test zandoro_online_tests wallpaper_helper_test
-                 wallpaper_desktops_test wallpaper_popup_test config_dialog_test saver_window_test platform_url_test)
+                 wallpaper_desktops_test wallpaper_popup_test config_dialog_test saver_window_test platform_url_test
+                 zandoro_translator_threads_test)
     ctest_args+=(-L threads)
     ;;
 esac
@@ -38,7 +39,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
-# A failing test runs once more before it counts as failed: the whole-run tests
-# drive X servers, window managers and daemons on a machine that may be busy.
-# A first failure stays in the log above the second run.
-ctest --output-on-failure -j2 --repeat until-pass:2 "${ctest_args[@]}" "$@"
+# A test runs once: a failure is a fault to find, never retried. Whole-run tests
+# wait for what they need (a window shown, a file written, a process gone) with
+# generous limits, so a busy machine makes them slower, not red.
+ctest --output-on-failure -j2 "${ctest_args[@]}" "$@"

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -44,15 +45,53 @@ public:
     // walks attributes() instead, or an element of many attributes takes time
     // growing with the square of their number.
     const XML2_Attribute* getAttributeAt(int i) const;
-    // Every attribute in name order, as `const XML2_Attribute&`, in one pass. The
-    // view is valid until an attribute is set or the element is destroyed.
-    auto attributes() const
-    {
-        return m_attributes | std::views::values |
-               std::views::transform([](const std::unique_ptr<XML2_Attribute>& attribute) -> const XML2_Attribute& {
-                   return *attribute;
-               });
-    }
+    using AttributeMap = std::map<std::string, std::unique_ptr<XML2_Attribute>>;
+    // Walks the attributes of an element in name order, giving each as
+    // `const XML2_Attribute&`. A plain iterator pair rather than a ranges view:
+    // every compiler and standard library we build with (the fuzz build uses
+    // clang with libstdc++) takes it.
+    class AttributeRange {
+    public:
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = XML2_Attribute;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const XML2_Attribute*;
+            using reference = const XML2_Attribute&;
+
+            Iterator() = default;
+            explicit Iterator(AttributeMap::const_iterator position) : m_position(position) {}
+            reference operator*() const { return *m_position->second; }
+            pointer operator->() const { return m_position->second.get(); }
+            Iterator& operator++()
+            {
+                ++m_position;
+                return *this;
+            }
+            Iterator operator++(int)
+            {
+                Iterator before = *this;
+                ++m_position;
+                return before;
+            }
+            bool operator==(const Iterator& other) const = default;
+
+        private:
+            AttributeMap::const_iterator m_position;
+        };
+
+        explicit AttributeRange(const AttributeMap& attributes) : m_attributes(&attributes) {}
+        Iterator begin() const { return Iterator(m_attributes->begin()); }
+        Iterator end() const { return Iterator(m_attributes->end()); }
+
+    private:
+        const AttributeMap* m_attributes;
+    };
+
+    // Every attribute in name order, in one pass. The range is valid until an
+    // attribute is set or the element is destroyed.
+    AttributeRange attributes() const { return AttributeRange(m_attributes); }
 
     // Appends `child`, takes ownership and becomes its parent. Returns the child.
     XML2_Element* addChild(std::unique_ptr<XML2_Element> child);
@@ -73,7 +112,7 @@ public:
 
 private:
     std::string m_text;
-    std::map<std::string, std::unique_ptr<XML2_Attribute>> m_attributes;
+    AttributeMap m_attributes;
     std::vector<std::unique_ptr<XML2_Element>> m_children;
 };
 

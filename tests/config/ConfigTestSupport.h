@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include "platform/MessageBox.h"
+#include "support/Waiting.h"
 
 namespace configtest {
 
@@ -24,7 +25,7 @@ void WriteCatalogue(const std::string& folder, const std::vector<std::string>& n
 
 // Processes events until `done` holds or `limitMs` have passed; false then. A
 // bound against hangs, not a speed check.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 30000);
+bool WaitUntil(const std::function<bool()>& done, int limitMs = testsupport::kGenerousMs);
 
 // Sees every message box while it lives and answers with `answer` (Yes when none).
 class MessageRecorder {

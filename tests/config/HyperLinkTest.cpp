@@ -58,7 +58,7 @@ using config::CHyperLinkThread;
 // Lets the started openings end and their messages arrive.
 void WaitForLinks()
 {
-    testsupport::SpinUntil([] { return CHyperLinkThread::RunningCount() == 0; }, 20000);
+    testsupport::SpinUntil([] { return CHyperLinkThread::RunningCount() == 0; });
     QCoreApplication::processEvents();
 }
 
@@ -311,7 +311,7 @@ TEST_F(HyperLinkTest, ParameterProgramGetsTheAddress)
     thread.SetAddress(QStringLiteral("http://www.zandoro.example/"));
     thread.SetParameter(QString::fromStdString(script));
     EXPECT_EQ(thread.Run(), platform::kOpenSucceeded);
-    testsupport::SpinUntil([&out] { return !testsupport::ReadFile(out).empty(); }, 20000);
+    testsupport::SpinUntil([&out] { return !testsupport::ReadFile(out).empty(); });
     EXPECT_EQ(testsupport::ReadFile(out), "http://www.zandoro.example/");
 
     thread.SetParameter(QString::fromStdString(dir.file("no-such-program")));

@@ -15,11 +15,11 @@
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
-#include <QThread>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "XServerRun.h"
+#include "e2e/E2eSupport.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
@@ -69,7 +69,7 @@ protected:
         StartXvfb();
         windowManager.setProcessEnvironment(env);
         windowManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(windowManager.waitForStarted(5000));
+        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
     }
 
     void TearDown() override
@@ -97,18 +97,27 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(tool, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        if (!process.waitForFinished(e2e::kGenerousMs) || process.exitCode() != 0)
             return {};
         return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     }
 
-    // The first window named `name`, waited for up to 20 s; "" when none came.
+    // The first window named `name`, once it is shown; "" when none came.
     QString WaitForWindow(const QString& name)
     {
         const QString found = Run(QStringLiteral("xdotool"),
                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                                    QStringLiteral("--name"), name});
         return found.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // True while the window `id` is mapped and viewable.
+    bool WindowVisible(const QString& id)
+    {
+        return Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'))
+            .contains(id);
     }
 
     // The window's client area on the screen. Its place is taken from the pointer
@@ -159,16 +168,14 @@ protected:
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
-    // Takes screenshots until `ready` holds for one, for at most 20 s.
+    // Takes screenshots until `ready` holds for one; the last one.
     QImage WaitForScreen(const QString& name, const std::function<bool(const QImage&)>& ready)
     {
         QImage shot;
-        for (int attempt = 0; attempt < 80; ++attempt) {
+        e2e::PollFor([&] {
             shot = Screenshot(name);
-            if (!shot.isNull() && ready(shot))
-                break;
-            QThread::msleep(250);
-        }
+            return !shot.isNull() && ready(shot);
+        }, e2e::kGenerousMs);
         return shot;
     }
 
@@ -178,14 +185,14 @@ protected:
         programEnv.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
         program.setProcessEnvironment(programEnv);
         program.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-c")});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(e2e::kGenerousMs));
     }
 
     void Close(const QString& window)
     {
         Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
         Keys({QStringLiteral("Escape")});
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(e2e::kGenerousMs));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     }
@@ -246,8 +253,7 @@ TEST_F(ConfigRunTest, ThumbnailsSelectionAndTheSettingsSheetInEnglishAndGerman)
     Click(sheet.topLeft() + QPoint(static_cast<int>((8 + 86 + 8) * unit), static_cast<int>((8 + 26 + 7) * unit) + tabBar));
     Keys({QStringLiteral("ctrl+a"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("Tab"),
           QStringLiteral("Return")});
-    for (int attempt = 0; attempt < 40 && app::CSettingsStore::ReadInt(settings::iDisplayPeriod) != 45; ++attempt)
-        QThread::msleep(250);
+    e2e::PollFor([] { return app::CSettingsStore::ReadInt(settings::iDisplayPeriod) == 45; }, e2e::kGenerousMs);
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::DefPage), 0);
     Close(dialogWindow);
@@ -266,7 +272,8 @@ TEST_F(ConfigRunTest, ThumbnailsSelectionAndTheSettingsSheetInEnglishAndGerman)
     EXPECT_FALSE(germanSheet.isEmpty());
     Screenshot(QStringLiteral("config-de-sheet.png"));
     Keys({QStringLiteral("Escape")});
-    QThread::msleep(500);
+    // The dialog takes the next keys only once the sheet is gone.
+    EXPECT_TRUE(e2e::PollFor([&] { return !WindowVisible(germanSheet); }, e2e::kGenerousMs));
     Close(germanWindow);
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iDisplayPeriod), 45);
     EXPECT_EQ(std::filesystem::exists(pictures + "/pic0.jpg"), true);

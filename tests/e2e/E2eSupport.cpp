@@ -1,5 +1,6 @@
 #include "e2e/E2eSupport.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include "e2e/XServerRun.h"
@@ -31,7 +32,9 @@ void PrepareFolder(const std::string& folder)
 
 bool PollFor(const std::function<bool()>& done, int limitMs)
 {
-    for (int waited = 0; waited < limitMs; waited += 50) {
+    // The limit is wall time, however long each look at `done` takes.
+    const QDeadlineTimer deadline(limitMs);
+    while (!deadline.hasExpired()) {
         if (done())
             return true;
         QThread::msleep(50);

@@ -30,8 +30,8 @@ void WritePicture(const std::string& path, QColor colour);
 // their catalogue, in `folder`.
 void PrepareFolder(const std::string& folder);
 
-// Polls `done` every 50 ms for at most `limitMs`; true when it became true. The
-// limit only keeps a broken run from hanging.
+// Polls `done` every 50 ms until it holds or `limitMs` of wall time have passed
+// (kGenerousMs unless a test means a shorter time); true when it became true.
 bool PollFor(const std::function<bool()>& done, int limitMs);
 
 // A screenshot of the root window of the display in `environment`, written to

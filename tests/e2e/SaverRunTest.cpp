@@ -184,16 +184,14 @@ protected:
         return shot;
     }
 
-    // Takes screenshots until the picture box shows `colour`, for at most 10 s.
+    // Takes screenshots until the picture box shows `colour`; the last one.
     QImage WaitForPicture(QColor colour)
     {
         QImage shot;
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        PollFor([&] {
             shot = Screenshot();
-            if (!shot.isNull() && Distance(shot.pixel(600, 420), colour.rgb()) < 30)
-                break;
-            QThread::msleep(250);
-        }
+            return !shot.isNull() && Distance(shot.pixel(600, 420), colour.rgb()) < 30;
+        }, e2e::kGenerousMs);
         return shot;
     }
 
@@ -220,7 +218,7 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
 
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
-    ASSERT_TRUE(saver.waitForStarted(5000));
+    ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
 
     // The start prunes the catalogue to its two newest pictures and shows the
     // second of them (blue); 250 ms later the start-up timer wraps to the first
@@ -245,7 +243,7 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
     QThread::msleep(300);
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
-    ASSERT_TRUE(saver.waitForFinished(10000));
+    ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
     EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saver.exitCode(), 0);
 
@@ -268,8 +266,8 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
     ASSERT_TRUE(client.Ready());
     windowManager.setProcessEnvironment(env);
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(windowManager.waitForStarted(5000));
-    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, 10000)) << "openbox did not start";
+    ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
     ASSERT_TRUE(client.MapFocusedWindow());
 
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
@@ -280,13 +278,15 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
 
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
-    ASSERT_TRUE(saver.waitForStarted(5000));
-    EXPECT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, 10000)) << "the keyboard is not grabbed";
-    EXPECT_TRUE(client.PointerHeldElsewhere()) << "the pointer is not grabbed";
+    ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
+    // The two grabs are separate requests: the pointer may be taken a moment
+    // after the keyboard.
+    EXPECT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, e2e::kGenerousMs)) << "the keyboard is not grabbed";
+    EXPECT_TRUE(PollFor([&] { return client.PointerHeldElsewhere(); }, e2e::kGenerousMs)) << "the pointer is not grabbed";
     ASSERT_EQ(saver.state(), QProcess::Running);
 
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env));
-    ASSERT_TRUE(saver.waitForFinished(10000));
+    ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
     EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saver.exitCode(), 0);
 }
@@ -336,36 +336,32 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
 
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
-    ASSERT_TRUE(saver.waitForStarted(5000));
+    ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
 
     // The panels fade in and out at random moments: look until both show text.
     const QRect newsText(60, 990, 800, 190);
     const QRect weatherText(930, 990, 630, 190);
     QImage shot;
-    bool bothShown = false;
-    for (int attempt = 0; attempt < 120 && !bothShown; ++attempt) {
-        QThread::msleep(250);
+    EXPECT_TRUE(PollFor([&] {
         shot = Screenshot();
-        bothShown = !shot.isNull() && BrightPixels(shot, newsText) > 300 && BrightPixels(shot, weatherText) > 300;
-    }
-    EXPECT_TRUE(bothShown);
+        return !shot.isNull() && BrightPixels(shot, newsText) > 300 && BrightPixels(shot, weatherText) > 300;
+    }, e2e::kGenerousMs));
     if (const char* keep = std::getenv("ZANDORO_E2E_SCREENSHOT"))
         shot.save(QString::fromLocal8Bit(keep));
 
+    // A picture is renamed into the folder before it is catalogued: wait for the
+    // catalogue to name the last one, not for its file.
     const std::string catalogue = pictures + "/pic_info.xml";
-    for (int attempt = 0; attempt < 80; ++attempt) {
-        if (std::filesystem::exists(pictures + "/2026_white.jpg"))
-            break;
-        QThread::msleep(250);
-    }
+    const std::string lastAddress = server.BaseUrl() + "/bss/2026/white.jpg";
+    EXPECT_TRUE(PollFor([&] { return testsupport::ReadFile(catalogue).find(lastAddress) != std::string::npos; },
+                        e2e::kGenerousMs));
     EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_red.jpg"));
     EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_white.jpg"));
-    EXPECT_NE(testsupport::ReadFile(catalogue).find(server.BaseUrl() + "/bss/2026/white.jpg"), std::string::npos);
 
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
     QThread::msleep(300);
     EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
-    ASSERT_TRUE(saver.waitForFinished(10000));
+    ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
     EXPECT_EQ(saver.exitCode(), 0);
 }
 

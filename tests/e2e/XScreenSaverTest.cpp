@@ -143,9 +143,9 @@ protected:
     {
         xvfb.start("Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
                             QStringLiteral("%1x%2x24").arg(e2e::kScreenWidth).arg(e2e::kScreenHeight)});
-        ASSERT_TRUE(xvfb.waitForStarted(5000));
+        ASSERT_TRUE(xvfb.waitForStarted(e2e::kGenerousMs));
         QByteArray number;
-        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+        while (!number.contains('\n') && xvfb.waitForReadyRead(e2e::kGenerousMs))
             number += xvfb.readAllStandardOutput();
         ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
         display = ":" + QString::fromLatin1(number.trimmed());
@@ -187,7 +187,7 @@ protected:
     {
         QProcess process;
         StartAsUser(process, command, arguments);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+        return process.waitForFinished(e2e::kGenerousMs) && process.exitStatus() == QProcess::NormalExit
                && process.exitCode() == 0;
     }
 
@@ -195,8 +195,8 @@ protected:
     {
         daemon.setProcessChannelMode(QProcess::MergedChannels);
         StartAsUser(daemon, "xscreensaver", {"-no-splash", "-verbose"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(PollFor([this] { return RunAsUser("xscreensaver-command", {"-version"}); }, 15000))
+        ASSERT_TRUE(daemon.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(PollFor([this] { return RunAsUser("xscreensaver-command", {"-version"}); }, e2e::kGenerousMs))
             << "the daemon did not answer: " << daemon.readAll().toStdString();
     }
 
@@ -212,7 +212,7 @@ protected:
                 if (e2e::Distance(shot.pixel(e2e::kPictureX, e2e::kPictureY), colour.rgb()) < 30)
                     return true;
             return false;
-        }, 15000);
+        }, e2e::kGenerousMs);
         // Set ZANDORO_E2E_SHOTS to a folder to keep the screenshot for a look.
         if (const char* keep = std::getenv("ZANDORO_E2E_SHOTS"))
             QFile::copy(QString::fromStdString(prefix.file("screen.png")), QString::fromLocal8Bit(keep) + "/xscreensaver.png");
@@ -236,7 +236,7 @@ protected:
 TEST_F(XScreenSaverTest, DaemonRunsTheSaverAndAKeyEndsIt)
 {
     ASSERT_TRUE(RunAsUser("xscreensaver-command", {"-activate"}));
-    ASSERT_TRUE(PollFor([this] { return (hack = FindProcess(program)) != 0; }, 15000))
+    ASSERT_TRUE(PollFor([this] { return (hack = FindProcess(program)) != 0; }, e2e::kGenerousMs))
         << "the daemon started no hack: " << daemon.readAll().toStdString();
 
     const QImage shot = WaitForPicture();

@@ -21,10 +21,10 @@ bool PrivateXServer::Start(QSize size)
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
-    if (!m_xvfb.waitForStarted(5000))
+    if (!m_xvfb.waitForStarted(e2e::kGenerousMs))
         return false;
     QByteArray number;
-    while (!number.contains('\n') && m_xvfb.waitForReadyRead(10000))
+    while (!number.contains('\n') && m_xvfb.waitForReadyRead(e2e::kGenerousMs))
         number += m_xvfb.readAllStandardOutput();
     if (!number.contains('\n'))
         return false;
@@ -40,7 +40,7 @@ bool RunTool(const QString& program, const QStringList& arguments, const QProces
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+    return process.waitForFinished(e2e::kGenerousMs) && process.exitStatus() == QProcess::NormalExit
            && process.exitCode() == 0;
 }
 

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/Waiting.h"
+
 namespace e2e {
+
+using testsupport::kGenerousMs;
 
 // Xvfb on a display it picks itself (it writes the number when it is ready),
 // stopped by its process id when the object goes. Env() is the process's

@@ -33,7 +33,7 @@ int CountColour(const QImage& image, QRect area, QColor colour)
 // Runs the event loop until `done` holds; false when it never did.
 bool ProcessEventsUntil(const std::function<bool()>& done)
 {
-    return testsupport::SpinUntil(done, 60000);
+    return testsupport::SpinUntil(done);
 }
 
 class ProgressWindowTest : public onlinetest::UpdateTest {

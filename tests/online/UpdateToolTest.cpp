@@ -19,6 +19,7 @@
 #include "database/CImageDatabase.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
+#include "support/Waiting.h"
 #include "util/XML2_Reader.h"
 
 extern char** environ;
@@ -116,7 +117,9 @@ TEST_F(UpdateToolTest, KilledRunLeavesAWholeCatalogue)
     const pid_t pid = Spawn(m_images.path() + "/../killed.txt");
     // Killed while the second picture is on its way (the first is catalogued).
     const std::string catalogue = m_images.file("pic_info.xml");
-    for (int i = 0; i < 6000 && testsupport::ReadFile(catalogue).find("p0.jpg") == std::string::npos; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kGenerousMs);
+    while (std::chrono::steady_clock::now() < deadline &&
+           testsupport::ReadFile(catalogue).find("p0.jpg") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(kill(pid, SIGKILL), 0);

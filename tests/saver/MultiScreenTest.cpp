@@ -103,7 +103,7 @@ TEST_F(MultiScreenTest, InputOnABlankWindowEndsTheSaver)
     EXPECT_FALSE(w.ClosePosted());
     SendMove(w.BlankWindow(1), {100, 101});
     EXPECT_TRUE(w.ClosePosted());
-    testsupport::SpinFor(30);
+    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
     EXPECT_TRUE(saverWnd.isNull());
 }
 
@@ -115,6 +115,6 @@ TEST_F(MultiScreenTest, AClickOnABlankWindowEndsTheSaver)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), blank->mapToGlobal(QPointF(3, 3)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(blank, &press);
-    testsupport::SpinFor(30);
+    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
     EXPECT_TRUE(saverWnd.isNull());
 }

@@ -38,7 +38,7 @@ const char* const kFeed =
 // Runs the event loop until `done` holds; 20 s is only a safety net.
 bool SpinUntil(const std::function<bool()>& done)
 {
-    return testsupport::SpinUntil(done, 20000);
+    return testsupport::SpinUntil(done);
 }
 
 void SendMove(QWidget* w, QPoint pos)

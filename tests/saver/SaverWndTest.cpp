@@ -117,7 +117,9 @@ TEST_F(SaverWndTest, ExitRules)
         CSaverWnd* w = MakeSaver();
         c.input(w);
         EXPECT_EQ(w->ClosePosted(), c.ends);
-        testsupport::SpinFor(20);
+        // A window that ends is gone once its posted close ran; one that stays
+        // gets a short spin to show it stays.
+        testsupport::SpinUntil([this] { return saverWnd.isNull(); }, c.ends ? testsupport::kGenerousMs : 20);
         EXPECT_EQ(saverWnd.isNull(), c.ends);
         delete saverWnd.data();
     }
@@ -232,7 +234,7 @@ TEST_F(SaverWndTest, ManyTriggersCloseOnceThenTheIndexIsStoredAndTheCataloguePru
     SendKey(w, Qt::Key_A);
     w->close();
     EXPECT_TRUE(w->ClosePosted());
-    testsupport::SpinFor(20);
+    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
     EXPECT_TRUE(saverWnd.isNull());
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iIdexOfNextFile), 1);
 

@@ -387,14 +387,14 @@ TEST_F(WndSpecialFXTest, ClosingOrACloseRequestEndsARunningOpeningFade)
     testsupport::SpinFor(30);
     EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 10, 245, 10), 1);
     EXPECT_FALSE(fx.OpeningFadeRunning());
-    testsupport::SpinFor(30);
+    testsupport::SpinUntil([this] { return !window.isVisible(); });
     EXPECT_FALSE(window.isVisible());
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
 
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_FADE, 0, false, false, false, 2000, 0, 255), 1);
     testsupport::SpinFor(30);
     window.close();
-    testsupport::SpinFor(30);
+    testsupport::SpinUntil([&fx] { return !fx.OpeningFadeRunning(); });
     EXPECT_FALSE(fx.OpeningFadeRunning());
     EXPECT_FALSE(window.isVisible());
 }

@@ -23,6 +23,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ public:
         m_process.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(testsupport::kGenerousMs))
             return;
-        WaitFor([this] { return m_process.canReadLine() || m_process.waitForReadyRead(50); }, 10000);
+        WaitFor([this] { return m_process.canReadLine() || m_process.waitForReadyRead(50); }, testsupport::kGenerousMs);
         const QByteArray line = m_process.readLine().trimmed();
         if (line.isEmpty())
             return;
@@ -213,7 +214,7 @@ protected:
             environment.insert("XSCREENSAVER_WINDOW", hostVariable);
         program.setProcessEnvironment(environment);
         program.start(SaverProgram(), arguments);
-        return program.waitForStarted(5000);
+        return program.waitForStarted(testsupport::kGenerousMs);
     }
 
     // Runs xdotool on the test's X server (synthetic input).
@@ -224,7 +225,7 @@ protected:
         environment.insert("DISPLAY", QString::fromStdString(x->Display()));
         xdotool.setProcessEnvironment(environment);
         xdotool.start("xdotool", arguments);
-        EXPECT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(xdotool.waitForFinished(testsupport::kGenerousMs) && xdotool.exitCode() == 0) << arguments.join(' ').toStdString();
     }
 
     void DestroyHost(xcb_window_t host)
@@ -247,19 +248,19 @@ TEST_F(PreviewTest, EmbedsInTheHostWindowAndEndsWhenItGoes)
     const xcb_window_t host = x->CreateWindow(320, 240);
     ASSERT_TRUE(StartPreview(host));
 
-    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, testsupport::kGenerousMs)) << "no window was embedded";
     int width = 0;
     int height = 0;
     ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     // The view paints the artwork there: far more than a blank fill's one colour.
-    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 320, 240) > 100; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 320, 240) > 100; }, testsupport::kGenerousMs))
         << x->DistinctColours(host, 320, 240) << " colours";
     EXPECT_EQ(program.state(), QProcess::Running);
 
     DestroyHost(host);
-    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_TRUE(program.waitForFinished(testsupport::kGenerousMs)) << "the preview outlived its host";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(app::CSettingsStore::GetProfileString("CZandoroPVApp", "DatabaseFolderPath", ""), pictures.path());
@@ -275,7 +276,7 @@ TEST_F(PreviewTest, TinyHostStillEndsTheProgram)
     EXPECT_FALSE(program.waitForFinished(1500));
 
     DestroyHost(host);
-    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_TRUE(program.waitForFinished(testsupport::kGenerousMs)) << "the preview outlived its host";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -286,7 +287,7 @@ TEST_F(PreviewTest, WindowIdAloneIsThePreview)
     ASSERT_TRUE(x->Ready()) << "Xvfb did not start";
     const xcb_window_t host = x->CreateWindow(200, 150);
     ASSERT_TRUE(Start({"--window-id", QStringLiteral("0x%1").arg(host, 0, 16)}));
-    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, testsupport::kGenerousMs)) << "no window was embedded";
     int width = 0;
     int height = 0;
     ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
@@ -294,7 +295,7 @@ TEST_F(PreviewTest, WindowIdAloneIsThePreview)
     EXPECT_EQ(height, 150);
 
     DestroyHost(host);
-    EXPECT_TRUE(program.waitForFinished(15000)) << "the preview outlived its host";
+    EXPECT_TRUE(program.waitForFinished(testsupport::kGenerousMs)) << "the preview outlived its host";
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -319,14 +320,14 @@ TEST_F(PreviewTest, HostedSaverDrawsInTheHostWindowIgnoresInputAndEndsOnSigterm)
     const std::set<xcb_window_t> before = x->ViewableTopLevels();
     ASSERT_TRUE(Start({"--root", "--window-id", QString::number(other)}, QStringLiteral("0x%1").arg(host, 0, 16)));
 
-    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, testsupport::kGenerousMs)) << "no window was embedded";
     EXPECT_EQ(x->FirstChild(other), 0u);
     int width = 0;
     int height = 0;
     ASSERT_TRUE(x->Size(x->FirstChild(host), &width, &height));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 400);
-    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 640, 400) > 100; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return x->DistinctColours(host, 640, 400) > 100; }, testsupport::kGenerousMs))
         << x->DistinctColours(host, 640, 400) << " colours";
     // No window of its own on the screen: no blank windows, no full-screen window.
     EXPECT_EQ(x->ViewableTopLevels(), before);
@@ -340,7 +341,7 @@ TEST_F(PreviewTest, HostedSaverDrawsInTheHostWindowIgnoresInputAndEndsOnSigterm)
     EXPECT_FALSE(program.waitForFinished(1500)) << "input ended the hosted saver";
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(15000)) << "SIGTERM did not end the hosted saver";
+    ASSERT_TRUE(program.waitForFinished(testsupport::kGenerousMs)) << "SIGTERM did not end the hosted saver";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     // The run moved through the pictures and stored where it stood.
@@ -358,13 +359,13 @@ TEST_F(PreviewTest, HostedSaverMakesAMissingFolderInsteadOfAsking)
     app::CSettingsStore::WriteProfileString("CZandoroPVApp", "DatabaseFolderPath", folder);
     const xcb_window_t host = x->CreateWindow(320, 240);
     ASSERT_TRUE(Start({"--root"}, QString::number(host)));
-    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, 15000)) << "no window was embedded";
+    EXPECT_TRUE(WaitFor([&] { return x->FirstChild(host) != 0; }, testsupport::kGenerousMs)) << "no window was embedded";
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
     // Made by the program: its own folder, where it may clear its leftovers.
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/.zandoro-own-folder")));
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(15000));
+    ASSERT_TRUE(program.waitForFinished(testsupport::kGenerousMs));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 

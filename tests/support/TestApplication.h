@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "support/Waiting.h"
+
 class QApplication;
 
 namespace testsupport {
@@ -16,6 +18,6 @@ void SpinFor(int ms);
 
 // Runs the event loop until `done` holds or `limitMs` have passed; the limit
 // only keeps a broken test from hanging, it is no assertion. Returns done().
-bool SpinUntil(const std::function<bool()>& done, int limitMs = 5000);
+bool SpinUntil(const std::function<bool()>& done, int limitMs = kGenerousMs);
 
 }

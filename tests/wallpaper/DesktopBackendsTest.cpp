@@ -13,6 +13,7 @@
 #include <gio/gio.h>
 #include <xcb/xcb.h>
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -30,6 +31,7 @@
 #include "platform/WallpaperBackends.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 #include "util/TimeStamp.h"
 #include "wallpaper/CSilentProgress.h"
 #include "wallpaper/CWallpaperHelper.h"
@@ -242,9 +244,9 @@ TEST_F(DesktopBackendsTest, XfceSetsEveryBackdrop)
     QProcess monitor;
     monitor.start(QStringLiteral("dbus-monitor"),
                   {QStringLiteral("type='signal',interface='org.xfce.Xfconf',member='PropertyChanged'")});
-    ASSERT_TRUE(monitor.waitForStarted(5000));
+    ASSERT_TRUE(monitor.waitForStarted(testsupport::kGenerousMs));
     QByteArray seen;
-    while (!seen.contains("NameAcquired") && monitor.waitForReadyRead(5000))
+    while (!seen.contains("NameAcquired") && monitor.waitForReadyRead(testsupport::kGenerousMs))
         seen += monitor.readAllStandardOutput();
     wallpaper::CWallpaperHelper helper(std::make_unique<platform::CXfconfWallpaper>(), 1024, 768);
     wallpaper::CSilentProgress silent;
@@ -253,7 +255,7 @@ TEST_F(DesktopBackendsTest, XfceSetsEveryBackdrop)
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(helper.Install(source, silent), wallpaper::InstallResult::Installed) << helper.LastError();
     const QByteArray changed = QByteArray::fromStdString(first + "/last-image");
-    for (int i = 0; i < 50 && seen.count(changed) < 2; ++i) {
+    for (const QDeadlineTimer deadline(testsupport::kGenerousMs); !deadline.hasExpired() && seen.count(changed) < 2;) {
         monitor.waitForReadyRead(100);
         seen += monitor.readAllStandardOutput();
     }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <QDeadlineTimer>
+
 #include "platform/CSessionBus.h"
+#include "support/Waiting.h"
 
 namespace testsupport {
 
@@ -44,10 +47,10 @@ PrivateBus::PrivateBus()
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + QString::fromStdString(config), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(5000))
+    if (!m_daemon.waitForStarted(testsupport::kGenerousMs))
         return;
     QByteArray line;
-    while (!line.contains('\n') && m_daemon.waitForReadyRead(10000))
+    while (!line.contains('\n') && m_daemon.waitForReadyRead(testsupport::kGenerousMs))
         line += m_daemon.readAllStandardOutput();
     m_address = line.trimmed().toStdString();
     if (!m_address.empty())
@@ -67,7 +70,7 @@ bool PrivateBus::Start(const QString& program, const QStringList& arguments, con
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, arguments);
-    if (!process->waitForStarted(5000))
+    if (!process->waitForStarted(testsupport::kGenerousMs))
         return false;
     m_programs.push_back(std::move(process));
     return WaitForName(busName);
@@ -75,7 +78,8 @@ bool PrivateBus::Start(const QString& program, const QStringList& arguments, con
 
 bool PrivateBus::WaitForName(const std::string& name)
 {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    const QDeadlineTimer deadline(testsupport::kGenerousMs);
+    while (!deadline.hasExpired()) {
         platform::CSessionBus bus;
         std::string error;
         GVariant* reply = bus.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -97,10 +101,10 @@ PrivateDisplay::PrivateDisplay(QSize size)
     m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                                           QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
-    if (!m_xvfb.waitForStarted(5000))
+    if (!m_xvfb.waitForStarted(testsupport::kGenerousMs))
         return;
     QByteArray number;
-    while (!number.contains('\n') && m_xvfb.waitForReadyRead(10000))
+    while (!number.contains('\n') && m_xvfb.waitForReadyRead(testsupport::kGenerousMs))
         number += m_xvfb.readAllStandardOutput();
     if (!number.contains('\n'))
         return;
@@ -119,7 +123,7 @@ std::string RunOutput(const QString& program, const QStringList& arguments, int*
     QProcess process;
     process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+    const bool finished = process.waitForFinished(testsupport::kGenerousMs) && process.exitStatus() == QProcess::NormalExit;
     if (exitCode)
         *exitCode = finished ? process.exitCode() : -1;
     if (!finished || (!exitCode && process.exitCode() != 0))

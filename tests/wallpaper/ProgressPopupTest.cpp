@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "app/SettingsTable.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 #include "wallpaper/CProgressPopup.h"
 #include "wallpaper/CWallpaperHelper.h"
 
@@ -86,7 +88,7 @@ TEST_F(ProgressPopupTest, TimersRunWhileTheWorkRuns)
     timer.start(10);
     bool sawTimer = false;
     popup.Run([&] {
-        for (int i = 0; i < 1000 && !fired; ++i)
+        for (const QDeadlineTimer deadline(testsupport::kGenerousMs); !deadline.hasExpired() && !fired;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sawTimer = fired;
     });

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include "app/SettingsTable.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -94,13 +96,13 @@ TEST_F(WallpaperRunTest, F2MakesTheShownPictureTheWallpaperAndTheSaverKeepsRunni
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
-    ASSERT_TRUE(saver.waitForStarted(5000));
+    ASSERT_TRUE(saver.waitForStarted(testsupport::kGenerousMs));
 
     // The picture box shows one of the three colours once the saver is up; the
     // start changes the picture once more, so wait until it stays for a second.
     QRgb shown = 0;
     int steady = 0;
-    for (int attempt = 0; attempt < 80 && steady < 4; ++attempt) {
+    for (const QDeadlineTimer deadline(testsupport::kGenerousMs); !deadline.hasExpired() && steady < 4;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const QImage shot = Screenshot();
         QRgb now = 0;
@@ -116,7 +118,8 @@ TEST_F(WallpaperRunTest, F2MakesTheShownPictureTheWallpaperAndTheSaverKeepsRunni
     testsupport::RunOutput(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")}, &pressed);
     ASSERT_EQ(pressed, 0);
     std::string after;
-    for (int attempt = 0; attempt < 80 && (after.empty() || after == before); ++attempt) {
+    for (const QDeadlineTimer deadline(testsupport::kGenerousMs);
+         !deadline.hasExpired() && (after.empty() || after == before);) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         after = Wallpaper();
     }
@@ -152,7 +155,7 @@ TEST_F(WallpaperRunTest, F2MakesTheShownPictureTheWallpaperAndTheSaverKeepsRunni
     testsupport::RunOutput(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     testsupport::RunOutput(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")});
-    ASSERT_TRUE(saver.waitForFinished(10000));
+    ASSERT_TRUE(saver.waitForFinished(testsupport::kGenerousMs));
     EXPECT_EQ(saver.exitCode(), 0);
     unsetenv("XDG_CURRENT_DESKTOP");
 }

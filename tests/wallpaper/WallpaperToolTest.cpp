@@ -10,6 +10,7 @@
 #include "WallpaperTestSupport.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ ToolRun RunTool(const QStringList& arguments, const QProcessEnvironment& env)
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral(ZANDORO_TOOL), QStringList{QStringLiteral("wallpaper")} + arguments);
     ToolRun run;
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit)
+    if (!tool.waitForFinished(testsupport::kGenerousMs) || tool.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = tool.exitCode();
     run.out = tool.readAllStandardOutput().toStdString();
@@ -52,7 +53,7 @@ protected:
         gsettings.setProcessEnvironment(env);
         gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
                                                       QString::fromLatin1(key)});
-        gsettings.waitForFinished(10000);
+        gsettings.waitForFinished(testsupport::kGenerousMs);
         return gsettings.readAllStandardOutput().trimmed().toStdString();
     }
 
