@@ -14,10 +14,12 @@ CHostedSaverWnd* CHostedSaverWnd::CreateHostedWindow(std::uint32_t hostWindow)
     if (hostWindow == 0)
         hostWindow = platform::GetX11RootWindow();
     auto saver = std::make_unique<CHostedSaverWnd>(hostWindow);
+    // Before anything else: a host may send SIGTERM right after the start, and the
+    // default action would end the process without storing the index.
+    saver->EndOnTerminationSignals();
     if (!saver->m_host.Embed(*saver))
         return nullptr;
     saver->m_host.WatchForLoss([window = saver.get()] { window->PostClose(); });
-    saver->EndOnTerminationSignals();
     saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
     // From here the window owns itself: a close request deletes it.
     return saver.release();

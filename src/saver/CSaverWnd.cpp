@@ -47,6 +47,8 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     if (!primary)
         return nullptr;
     auto* saver = new CSaverWnd();
+    // Before the window shows: a SIGTERM from then on ends it like any close request.
+    saver->EndOnTerminationSignals();
     saver->setScreen(primary);
     saver->setGeometry(primary->geometry());
     saver->showFullScreen();
@@ -55,7 +57,6 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     // Keys and the pointer go to the saver whichever window has the focus.
     saver->m_grab.Start();
     saver->CreateBlankWindows();
-    saver->EndOnTerminationSignals();
     saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
     return saver;
 }

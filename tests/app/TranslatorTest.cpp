@@ -23,6 +23,7 @@ void Fill(CTranslator& translator)
     app::RegisterUpdateTexts(translator);
     app::RegisterTickerTexts(translator);
     app::RegisterFetchTexts(translator);
+    app::RegisterWallpaperTexts(translator);
 }
 
 // Sets the user's language for one test and restores the test default after it.
@@ -118,9 +119,10 @@ TEST(Translator, EachGroupRegistersItsRows)
         {&app::RegisterDialogTexts, 76},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
-        {&app::RegisterUpdateTexts, 14},
+        {&app::RegisterUpdateTexts, 13},
         {&app::RegisterTickerTexts, 3},
         {&app::RegisterFetchTexts, 15},
+        {&app::RegisterWallpaperTexts, 1},
     };
     for (const Case& c : cases) {
         CTranslator translator;
@@ -131,7 +133,7 @@ TEST(Translator, EachGroupRegistersItsRows)
     }
     CTranslator all;
     Fill(all);
-    EXPECT_EQ(all.size(), 76u + 2 + 7 + 13 + 3 + 15) << "\"Loading image %d of %d\" is in two groups";
+    EXPECT_EQ(all.size(), 76u + 2 + 7 + 12 + 3 + 15 + 1) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)
