@@ -273,7 +273,7 @@ struct PLStreamScaler::Tables {
 
 PLStreamScaler::PLStreamScaler(const PLContribDef& kernel, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
                                int32_t dstHeight, uint8_t* const* dstRows)
-    : m_srcWidth(srcWidth), m_srcHeight(srcHeight), m_dstWidth(dstWidth), m_dstHeight(dstHeight),
+    : m_srcHeight(srcHeight), m_dstWidth(dstWidth), m_dstHeight(dstHeight),
       m_dstRows(dstRows), m_tables(std::make_unique<Tables>())
 {
     Tables& t = *m_tables;

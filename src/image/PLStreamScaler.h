@@ -32,7 +32,6 @@ private:
 
     void EmitReadyRows();
 
-    int32_t m_srcWidth;
     int32_t m_srcHeight;
     int32_t m_dstWidth;
     int32_t m_dstHeight;
