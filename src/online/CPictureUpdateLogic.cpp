@@ -19,6 +19,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "online/CHttpFetcher.h"
+#include "online/OfferedList.h"
 #include "online/PictureNames.h"
 #include "online/ServerAddresses.h"
 #include "util/Conversions.h"
@@ -42,46 +43,10 @@ constexpr int kCloseAfterSuccessMs = 4000;
 constexpr int kCloseAfterErrorMs = 10000;
 constexpr int kCloseAfterLateResultMs = 50;
 
-long long PublicationTime(const XML2_Element& element)
-{
-    const std::optional<std::string> ft = element.findAttribute("ft");
-    return ft ? util::ParseLong(*ft) : 0;
-}
-
-// Every JPG element at any depth below the root's ENTRY children, in document
-// order. Iterative, so no depth of nesting costs stack.
-std::vector<const XML2_Element*> OfferedElements(const XML2_Element& root)
-{
-    std::vector<const XML2_Element*> offered;
-    std::vector<const XML2_Element*> stack;
-    for (int i = 0; i < root.getChildCount(); ++i) {
-        const XML2_Element* entry = root.getChild(i);
-        if (entry->getName() != "ENTRY")
-            continue;
-        stack.assign(1, entry);
-        while (!stack.empty()) {
-            const XML2_Element* element = stack.back();
-            stack.pop_back();
-            if (element != entry && element->getName() == "JPG")
-                offered.push_back(element);
-            for (int c = element->getChildCount() - 1; c >= 0; --c)
-                stack.push_back(element->getChild(c));
-        }
-    }
-    return offered;
-}
-
 // The text of a result: up to its first zero byte.
 std::string TextOf(const std::vector<char>& bytes)
 {
     return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
-}
-
-// A well-formed page is not yet a picture list: a captive portal's login page
-// parses too. A list has ENTRY elements or says why it has none.
-bool IsPictureList(const XML2_Element& root)
-{
-    return root.findAttribute("error").has_value() || root.findChild("ENTRY") != nullptr;
 }
 
 // An address as a status line shows it: hostile lists offer megabytes of it.

@@ -17,8 +17,8 @@
 #include "database/DatabaseLimit.h"
 #include "database/OfferedListLimit.h"
 #include "database/PictureAge.h"
+#include "online/OfferedList.h"
 #include "online/PictureNames.h"
-#include "util/Conversions.h"
 #include "util/XML2_Element.h"
 #include "util/XML2_Exception.h"
 #include "util/XML2_Reader.h"
@@ -26,33 +26,6 @@
 namespace {
 
 using util::xml::XML2_Element;
-
-std::vector<const XML2_Element*> Offered(const XML2_Element& root)
-{
-    std::vector<const XML2_Element*> offered;
-    std::vector<const XML2_Element*> stack;
-    for (int i = 0; i < root.getChildCount(); ++i) {
-        const XML2_Element* entry = root.getChild(i);
-        if (entry->getName() != "ENTRY")
-            continue;
-        stack.assign(1, entry);
-        while (!stack.empty()) {
-            const XML2_Element* element = stack.back();
-            stack.pop_back();
-            if (element != entry && element->getName() == "JPG")
-                offered.push_back(element);
-            for (int c = element->getChildCount() - 1; c >= 0; --c)
-                stack.push_back(element->getChild(c));
-        }
-    }
-    return offered;
-}
-
-long long PublicationTime(const XML2_Element& element)
-{
-    const auto ft = element.findAttribute("ft");
-    return ft ? util::ParseLong(*ft) : 0;
-}
 
 database::DatabaseLimit LimitFrom(FuzzedDataProvider& input)
 {
@@ -144,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const util::xml::XML2_Exception&) {
         return 0;
     }
-    std::vector<const XML2_Element*> sorted = Offered(*root);
+    std::vector<const XML2_Element*> sorted = online::OfferedElements(*root);
     std::stable_sort(sorted.begin(), sorted.end(), [](const XML2_Element* a, const XML2_Element* b) {
-        return PublicationTime(*a) > PublicationTime(*b);
+        return online::PublicationTime(*a) > online::PublicationTime(*b);
     });
     std::vector<const XML2_Element*> kept = sorted;
     database::LimitOfferedList(limit, localNow, kept);
