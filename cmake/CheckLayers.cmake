@@ -21,18 +21,19 @@ set(allowed_online util image app database)
 set(allowed_tool ${core} platform wallpaper)
 # The user interface level, on top of the platform layer.
 set(allowed_platform ${core})
-set(allowed_wallpaper ${core} platform)
+set(allowed_widgets ${core} platform)
+set(allowed_wallpaper ${core} platform widgets)
 # The saver's F2 and automatic change use the wallpaper helper.
-set(allowed_saver ${core} platform wallpaper)
+set(allowed_saver ${core} platform widgets wallpaper)
 # The configuration dialog's "Set as wallpaper" and the Wallpaper page use the
 # wallpaper helper.
-set(allowed_config ${core} platform saver wallpaper)
+set(allowed_config ${core} platform widgets saver wallpaper)
 set(allowed_startup ${core} platform saver config wallpaper)
 # The windows of online/ sit on the user-interface level (library
 # zandoro_online_ui): they may include what the configuration side may, and no
 # file of the core may include them.
 set(windows_online CDownloadProgressDlg.h CDownloadProgressDlg.cpp)
-set(allowed_windows_online ${core} platform saver config)
+set(allowed_windows_online ${core} platform widgets)
 
 file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 set(faults "")
