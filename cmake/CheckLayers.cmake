@@ -1,74 +1,52 @@
-# Checks that no source file includes a header of a higher layer.
+# Checks that no source file includes a header of a later layer (Layers.cmake).
 #   cmake -DSOURCE_DIR=<folder holding the subsystem folders> -P CheckLayers.cmake
-# Fails with one line per offending include. Each subsystem folder may include
-# itself and the folders listed for it; a folder missing from the table fails
-# too, so a new subsystem states its place in the layers when it arrives.
+# Fails with one line per offending include, and names each pair of folders that
+# include each other. A folder that is no layer fails too, so a new subsystem
+# states its place in the layers when it arrives; so does a quoted include that
+# names no folder.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
-# The core: plain C++ (QtCore only for the settings store), no windows.
-set(core util image app database online)
-set(allowed_util "")
-set(allowed_image util)
-set(allowed_app util)
-set(allowed_database util app)
-set(allowed_online util image app database)
-# The tool is a core program: it opens no window. Its wallpaper command uses the
-# desktop backends and the wallpaper helper without the popup.
-set(allowed_tool ${core} platform wallpaper)
-# The user interface level, on top of the platform layer.
-set(allowed_platform ${core})
-set(allowed_wallpaper ${core} platform)
-# The saver's F2 and automatic change use the wallpaper helper.
-set(allowed_saver ${core} platform wallpaper)
-# The configuration dialog's "Set as wallpaper" and the Wallpaper page use the
-# wallpaper helper.
-set(allowed_config ${core} platform saver wallpaper)
-set(allowed_startup ${core} platform saver config wallpaper)
-# The windows of online/ sit on the user-interface level (library
-# zandoro_online_ui): they may include what the configuration side may, and no
-# file of the core may include them.
-set(windows_online CDownloadProgressDlg.h CDownloadProgressDlg.cpp)
-set(allowed_windows_online ${core} platform saver config)
-
+set(include_line "^[ \t]*#[ \t]*include[ \t]*\"")
 file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 set(faults "")
+set(edges "")
 foreach(folder IN LISTS folders)
   if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
     continue()
   endif()
-  if(NOT DEFINED allowed_${folder})
-    string(APPEND faults "  ${folder}/: a folder without a place in the layer table\n")
+  if(NOT folder IN_LIST ZANDORO_LAYERS)
+    string(APPEND faults "  ${folder}/: a folder without a place in the layers\n")
     continue()
   endif()
   file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(file IN LISTS files)
     get_filename_component(name ${file} NAME)
-    set(allowed ${folder} ${allowed_${folder}})
-    if(name IN_LIST windows_${folder})
-      set(allowed ${folder} ${allowed_windows_${folder}})
-    endif()
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    zandoro_file_layer(${folder} ${name} from)
+    file(STRINGS ${file} includes REGEX "${include_line}")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" target "${line}")
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/([^\"]*)\".*" "\\1" header "${line}")
-      set(window_of_core FALSE)
-      if((folder IN_LIST core OR folder STREQUAL "tool") AND NOT name IN_LIST windows_${folder}
-         AND header IN_LIST windows_${target})
-        set(window_of_core TRUE)
+      string(STRIP "${line}" line)
+      string(REGEX REPLACE "${include_line}([^\"]*)\".*" "\\1" header "${line}")
+      if(header IN_LIST ZANDORO_GENERATED_HEADERS)
+        continue()
       endif()
-      if(NOT target IN_LIST allowed OR window_of_core)
-        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
-        string(STRIP "${line}" line)
-        string(APPEND faults "  ${shown}: ${line} (${folder} may include only: ${allowed})\n")
+      if(NOT header MATCHES "^([A-Za-z0-9_]+)/([^/]+)$")
+        string(APPEND faults "  ${shown}: ${line} (names no folder: write \"<folder>/<header>\")\n")
+        continue()
       endif()
+      zandoro_file_layer(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} to)
+      list(APPEND edges "${from}|${to}|${shown}: ${line}")
     endforeach()
   endforeach()
 endforeach()
 
+zandoro_layer_faults("${edges}" layer_faults)
+string(APPEND faults "${layer_faults}")
 if(faults)
   message(FATAL_ERROR "Includes against the layering:\n${faults}")
 endif()

@@ -13,10 +13,10 @@
 #include "app/TextTables.h"
 #include "config/CHyperLink.h"
 #include "config/DialogTexts.h"
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "platform/ResourcePicture.h"
 #include "platform/TranslateWindow.h"
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 #include "util/CFileVersionInfo.h"
 #include "util/Folders.h"
 
@@ -57,10 +57,10 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("About %s..."));
 
     // The layout of dialog 100, 252 x 228 dialog units.
-    auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
+    auto rect = [this](int x, int y, int w, int h) { return widgets::DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 252, 228).size());
-    GroupFrame(this, rect(3, 0, 246, 193));
-    GroupFrame(this, rect(3, 192, 246, 34));
+    widgets::GroupFrame(this, rect(3, 0, 246, 193));
+    widgets::GroupFrame(this, rect(3, 192, 246, 34));
 
     QLabel* version = Label(this, "", rect(11, 8, 155, 8), Qt::AlignLeft);
     version->setObjectName(QString::number(kVersionLine));
@@ -115,8 +115,8 @@ int CAboutDlg::DoModal()
 {
     OnInitDialog();
     setModal(true);
-    saver::CWndSpecialFX effects;
-    effects.OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 0);
+    widgets::CWndSpecialFX effects;
+    effects.OpenWindow(this, widgets::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 0);
     // Closed while it was still opening: there is no run left to wait for.
     if (!m_finished)
         exec();
@@ -178,7 +178,7 @@ void CAboutDlg::OnInitDialog()
 // as the links stay inside the frame.
 void CAboutDlg::FitLabelsBesideLinks(std::initializer_list<std::pair<int, int>> rows)
 {
-    const int frameRight = DialogRect(this, 3, 0, 246, 193).right() - 2;
+    const int frameRight = widgets::DialogRect(this, 3, 0, 246, 193).right() - 2;
     int overflow = 0;
     int room = frameRight;
     for (const auto& [labelId, linkId] : rows) {
@@ -202,8 +202,8 @@ void CAboutDlg::done(int result)
 {
     if (!m_closing && isVisible()) {
         m_closing = true;
-        saver::CWndSpecialFX effects;
-        effects.CloseWindow(this, saver::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 0, 0);
+        widgets::CWndSpecialFX effects;
+        effects.CloseWindow(this, widgets::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 0, 0);
         m_closing = false;
     }
     m_finished = true;

@@ -9,7 +9,7 @@
 #include "app/AppContext.h"
 #include "app/CTranslator.h"
 #include "app/TextTables.h"
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "database/CImageFolder.h"
 #include "platform/CFolderBrowser.h"
 #include "platform/MessageBox.h"
@@ -43,10 +43,10 @@ CFolderDlg::CFolderDlg(QWidget* owner) : QDialog(owner), m_edit(new QLineEdit(th
     setWindowTitle(QStringLiteral("Search folder..."));
 
     // The layout of dialog 318, 297 x 98 dialog units.
-    auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
+    auto rect = [this](int x, int y, int w, int h) { return widgets::DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 297, 98).size());
-    GroupFrame(this, rect(2, 2, 292, 70));
-    GroupFrame(this, rect(2, 70, 292, 26));
+    widgets::GroupFrame(this, rect(2, 2, 292, 70));
+    widgets::GroupFrame(this, rect(2, 70, 292, 26));
 
     auto* text = new QLabel(QStringLiteral("This Screensaver needs a folder where it can store images.\nThis folder "
                                            "does currently not exist. Do you want to create it automatic?"),

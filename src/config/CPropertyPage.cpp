@@ -23,7 +23,7 @@
 #include "config/CNumericEdit.h"
 #include "config/CUpDownCtrl.h"
 #include "config/DialogTexts.h"
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/TranslateWindow.h"
 
@@ -226,7 +226,7 @@ void CPropertyPage::OnNumberFieldLeft(QLineEdit* field)
 
 QRect CPropertyPage::Units(int x, int y, int width, int height) const
 {
-    return DialogRect(this, x, y, width, height);
+    return widgets::DialogRect(this, x, y, width, height);
 }
 
 QLabel* CPropertyPage::AddLabel(int id, const char* text, QRect units, Qt::Alignment align)

@@ -16,7 +16,7 @@
 #include "config/CPropertyPageTicker.h"
 #include "config/CPropertyPageWallpaper.h"
 #include "config/DialogTexts.h"
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "platform/TranslateWindow.h"
 
 namespace config {
@@ -51,9 +51,9 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
     connect(ImagesPage(), &CPropertyPage::modified, this, [this] { emit limitChanged(ImagesPage()->CurrentLimit()); });
 
     // The pages' dialog units, the tab bar and the button row below them.
-    const QRect page = DialogRect(this, 0, 0, 221, 223);
-    const QRect button = DialogRect(this, 0, 0, 50, 14);
-    const int margin = DialogRect(this, 0, 0, 7, 7).width();
+    const QRect page = widgets::DialogRect(this, 0, 0, 221, 223);
+    const QRect button = widgets::DialogRect(this, 0, 0, 50, 14);
+    const int margin = widgets::DialogRect(this, 0, 0, 7, 7).width();
     const int tabBar = m_tabs->tabBar()->sizeHint().height();
     // Long page titles (German ones) widen the sheet rather than scroll.
     const int pageWidth = std::max(page.width(), m_tabs->tabBar()->sizeHint().width() + margin);
@@ -94,7 +94,7 @@ int CPropertySheetOptions::DoModal()
 {
     setWindowModality(Qt::ApplicationModal);
     OnInitDialog();
-    m_effects.OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 255);
+    m_effects.OpenWindow(this, widgets::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 255);
     return exec();
 }
 
@@ -112,12 +112,12 @@ void CPropertySheetOptions::OnInitDialog()
 
 void CPropertySheetOptions::PlaceButtons()
 {
-    const int margin = DialogRect(this, 0, 0, 7, 7).width();
+    const int margin = widgets::DialogRect(this, 0, 0, 7, 7).width();
     const int gap = margin / 2 + 1;
     const std::array<QPushButton*, 3> buttons = {findChild<QPushButton*>(QString::number(kOk)),
                                                  findChild<QPushButton*>(QString::number(kCancel)), m_apply};
     // All as wide as the widest text needs, and never narrower than the layout's 50 units.
-    int width = DialogRect(this, 0, 0, 50, 14).width();
+    int width = widgets::DialogRect(this, 0, 0, 50, 14).width();
     for (const QPushButton* b : buttons) {
         const int textMargin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
         width = std::max(width, b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + 2 * textMargin);
@@ -175,7 +175,7 @@ void CPropertySheetOptions::done(int result)
         m_closing = true;
         app::CSettingsStore::Write(app::Settings::DefPage, ActivePage());
         if (isVisible())
-            m_effects.CloseWindow(this, saver::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 255, 0);
+            m_effects.CloseWindow(this, widgets::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 255, 0);
     }
     QDialog::done(result);
 }

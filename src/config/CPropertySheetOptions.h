@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "database/DatabaseLimit.h"
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 
 class QPushButton;
 class QTabWidget;
@@ -69,7 +69,7 @@ private:
     QTabWidget* m_tabs;
     std::array<CPropertyPage*, kPageCount> m_pages{};
     QPushButton* m_apply = nullptr;
-    saver::CWndSpecialFX m_effects;
+    widgets::CWndSpecialFX m_effects;
     int m_shownPage = -1;
     bool m_switching = false;
     bool m_closing = false;

@@ -22,12 +22,12 @@
 #include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CAboutDlg.h"
-#include "config/CPercentProgressCtrl.h"
+#include "widgets/CPercentProgressCtrl.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CThemedIconButton.h"
 #include "config/CThumbnailLoader.h"
 #include "config/DialogTexts.h"
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 #include "config/ThumbnailImage.h"
 #include "database/CImageDatabase.h"
 #include "platform/MessageBox.h"
@@ -183,11 +183,11 @@ void CZandoroPVDlg::ResetNamesAtLastLoad()
 void CZandoroPVDlg::CreateControls()
 {
     // The layout of dialog 102, 498 x 210 dialog units.
-    auto rect = [this](int x, int y, int w, int h) { return DialogRect(this, x, y, w, h); };
+    auto rect = [this](int x, int y, int w, int h) { return widgets::DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 498, 210).size());
-    GroupFrame(this, rect(348, 4, 141, 109));
-    GroupFrame(this, rect(2, 0, 492, 170));
-    GroupFrame(this, rect(2, 168, 492, 39));
+    widgets::GroupFrame(this, rect(348, 4, 141, 109));
+    widgets::GroupFrame(this, rect(2, 0, 492, 170));
+    widgets::GroupFrame(this, rect(2, 168, 492, 39));
 
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QString::number(kCloseButton));
@@ -221,7 +221,7 @@ void CZandoroPVDlg::CreateControls()
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
     m_list->viewport()->installEventFilter(this);
 
-    m_progress = new CPercentProgressCtrl(this);
+    m_progress = new widgets::CPercentProgressCtrl(this);
     m_progress->setObjectName(QString::number(kProgressBar));
     m_progress->setGeometry(rect(6, 154, 246, 12));
     m_progress->hide();
@@ -281,7 +281,7 @@ int CZandoroPVDlg::DoModal()
 {
     setWindowModality(Qt::ApplicationModal);
     OnInitDialog();
-    m_effects.OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 255);
+    m_effects.OpenWindow(this, widgets::CWndSpecialFX::OW_CENTER, 0, true, false, false, kEffectMs, 0, 255);
     return exec();
 }
 
@@ -304,7 +304,7 @@ void CZandoroPVDlg::done(int result)
     if (!m_closing && isVisible()) {
         m_closing = true;
         m_timers.Stop(kTimerFolderWatch);
-        m_effects.CloseWindow(this, saver::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 255, 0);
+        m_effects.CloseWindow(this, widgets::CWndSpecialFX::CW_BLEND, 0, false, false, kEffectMs, 255, 0);
     }
     QDialog::done(result);
 }

@@ -13,7 +13,7 @@
 
 #include "database/DatabaseLimit.h"
 #include "platform/CWindowTimers.h"
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 
 class QAbstractButton;
 class QListWidget;
@@ -26,9 +26,12 @@ namespace wallpaper {
 class CWallpaperHelper;
 }
 
+namespace widgets {
+class CPercentProgressCtrl;
+}
+
 namespace config {
 
-class CPercentProgressCtrl;
 class CThumbnailLoader;
 
 // The configuration dialog: the image folder as a grid of thumbnails, a preview
@@ -153,7 +156,7 @@ private:
     std::string PicturePath(const std::string& name) const;
 
     QListWidget* m_list = nullptr;
-    CPercentProgressCtrl* m_progress = nullptr;
+    widgets::CPercentProgressCtrl* m_progress = nullptr;
     saver::CSlideshowWnd* m_previewPane = nullptr;
     std::vector<std::string> m_fileNames;
     // The names the running or last loader works on, and its results by index.
@@ -168,7 +171,7 @@ private:
     int m_selectedIndex = -1;
     std::unique_ptr<CThumbnailLoader> m_loader;
     platform::CWindowTimers m_timers;
-    saver::CWndSpecialFX m_effects;
+    widgets::CWndSpecialFX m_effects;
     QString m_programPath;
     DownloadWindow m_downloadWindow;
     std::unique_ptr<wallpaper::CWallpaperHelper> m_wallpaper;

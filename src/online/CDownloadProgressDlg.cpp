@@ -8,11 +8,11 @@
 
 #include "app/CTranslator.h"
 #include "app/TextTables.h"
-#include "config/CPercentProgressCtrl.h"
-#include "config/DialogUnits.h"
+#include "widgets/CPercentProgressCtrl.h"
+#include "widgets/DialogUnits.h"
 #include "online/CPictureUpdateLogic.h"
 #include "platform/TranslateWindow.h"
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 #include "util/ResourceTable.h"
 
 namespace online {
@@ -50,7 +50,7 @@ CDownloadProgressDlg::CDownloadProgressDlg(QWidget* parent, IUpdateReport* messa
     : QDialog(parent, Qt::FramelessWindowHint)
     , m_messageLine(messageLine)
     , m_logic(std::make_unique<CPictureUpdateLogic>())
-    , m_bar(new config::CPercentProgressCtrl(this))
+    , m_bar(new widgets::CPercentProgressCtrl(this))
     , m_picture(new QLabel(this))
     , m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
     , m_timers([this](int id) { OnTimer(id); })
@@ -59,7 +59,7 @@ CDownloadProgressDlg::CDownloadProgressDlg(QWidget* parent, IUpdateReport* messa
 
     // The layout of dialog 308, 213 x 114 dialog units; Cancel lies below it and
     // shows only when dialog mode makes room.
-    auto rect = [this](int x, int y, int w, int h) { return config::DialogRect(this, x, y, w, h); };
+    auto rect = [this](int x, int y, int w, int h) { return widgets::DialogRect(this, x, y, w, h); };
     setFixedSize(rect(0, 0, 213, 114).size());
     m_picture->setGeometry(rect(0, 0, 233, 101));
     m_picture->setPixmap(ResourcePixmap(kPictureResource).scaled(m_picture->size(), Qt::IgnoreAspectRatio,
@@ -99,7 +99,7 @@ CDownloadProgressDlg::~CDownloadProgressDlg()
 void CDownloadProgressDlg::EnterDialogMode()
 {
     // Room for the Cancel button below the picture and the bar.
-    setFixedSize(config::DialogRect(this, 0, 0, 213, 141).size());
+    setFixedSize(widgets::DialogRect(this, 0, 0, 213, 141).size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Download..."));
     setWindowIcon(QIcon(ResourcePixmap(kIconResource)));
@@ -133,7 +133,7 @@ void CDownloadProgressDlg::showEvent(QShowEvent* event)
     if (m_opened || !IsDialogMode())
         return;
     m_opened = true;
-    saver::CWndSpecialFX().OpenWindow(this, saver::CWndSpecialFX::OW_CENTER, 0, true, false, false, 200, 10, 245);
+    widgets::CWndSpecialFX().OpenWindow(this, widgets::CWndSpecialFX::OW_CENTER, 0, true, false, false, 200, 10, 245);
 }
 
 // --- cancel and close ---
@@ -183,7 +183,7 @@ void CDownloadProgressDlg::OnTimer(int id)
         hide();
         return;
     }
-    saver::CWndSpecialFX().CloseWindow(this, saver::CWndSpecialFX::CW_BLEND, 0, false, false, 200, 245, 10);
+    widgets::CWndSpecialFX().CloseWindow(this, widgets::CWndSpecialFX::CW_BLEND, 0, false, false, 200, 245, 10);
     done(QDialog::Rejected);
 }
 

@@ -12,7 +12,7 @@
 class QLabel;
 class QPushButton;
 
-namespace config {
+namespace widgets {
 class CPercentProgressCtrl;
 }
 
@@ -64,7 +64,7 @@ public:
     void OnCancel();
     void OnTimer(int id);
     platform::CWindowTimers& Timers() { return m_timers; }
-    config::CPercentProgressCtrl& ProgressBar() { return *m_bar; }
+    widgets::CPercentProgressCtrl& ProgressBar() { return *m_bar; }
 
     // IUpdateReport, from any thread.
     void SetStatus(const std::string& text) override;
@@ -88,7 +88,7 @@ private:
 
     IUpdateReport* m_messageLine;
     std::unique_ptr<CPictureUpdateLogic> m_logic;
-    config::CPercentProgressCtrl* m_bar;
+    widgets::CPercentProgressCtrl* m_bar;
     QLabel* m_picture;
     QPushButton* m_cancel;
     platform::CWindowTimers m_timers;

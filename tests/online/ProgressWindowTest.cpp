@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "UpdateFixture.h"
-#include "config/CPercentProgressCtrl.h"
+#include "widgets/CPercentProgressCtrl.h"
 #include "online/CDownloadProgressDlg.h"
 #include "online/CPictureUpdateLogic.h"
 #include "support/TestApplication.h"
@@ -50,7 +50,7 @@ protected:
 TEST(PercentProgressCtrlTest, HalfDoneShowsFiftyPercentInTwoColours)
 {
     testsupport::Application();
-    config::CPercentProgressCtrl bar;
+    widgets::CPercentProgressCtrl bar;
     bar.resize(200, 30);
     const QColor barColour(255, 0, 0), background(255, 255, 255), overBar(0, 0, 255), overBackground(0, 160, 0);
     bar.SetBarColour(barColour);

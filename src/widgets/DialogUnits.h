@@ -5,7 +5,7 @@
 class QFrame;
 class QWidget;
 
-namespace config {
+namespace widgets {
 
 // Converts a rectangle in dialog units (x, y, width, height as dialog templates
 // give them) to pixels for `dialog`'s font: a horizontal unit is a quarter of the

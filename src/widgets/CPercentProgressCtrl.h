@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QWidget>
 
-namespace config {
+namespace widgets {
 
 // A progress bar that draws its own text over the bar: the percentage done, or
 // a text set in its place (a status line). The text is drawn twice, clipped at

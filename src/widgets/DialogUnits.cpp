@@ -1,10 +1,10 @@
-#include "config/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QFrame>
 #include <QWidget>
 
-namespace config {
+namespace widgets {
 
 QRect DialogRect(const QWidget* dialog, int x, int y, int width, int height)
 {

@@ -1,4 +1,4 @@
-#include "config/CPercentProgressCtrl.h"
+#include "widgets/CPercentProgressCtrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 
-namespace config {
+namespace widgets {
 
 CPercentProgressCtrl::CPercentProgressCtrl(QWidget* parent) : QWidget(parent)
 {

@@ -1,5 +1,5 @@
 // A window of online/: it may include the user-interface level.
 #pragma once
 
-#include "config/CPercentProgressCtrl.h"
+#include "widgets/CPercentProgressCtrl.h"
 #include "platform/CWindowTimers.h"

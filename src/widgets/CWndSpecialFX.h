@@ -9,7 +9,7 @@
 class QVariantAnimation;
 class QWidget;
 
-namespace saver {
+namespace widgets {
 
 // Shows and hides a top-level window with an animation: rolling or sliding in
 // from a side or a corner, growing from the centre, blending, or fading through

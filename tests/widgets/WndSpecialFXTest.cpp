@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageBox.h"
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 #include "support/TestApplication.h"
 
 namespace {
 
-using saver::CWndSpecialFX;
+using widgets::CWndSpecialFX;
 
 CWndSpecialFX::Environment Env(bool animation, bool fade, int versionClass, int bits = 32)
 {

@@ -1,4 +1,4 @@
-#include "saver/CWndSpecialFX.h"
+#include "widgets/CWndSpecialFX.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 
-namespace saver {
+namespace widgets {
 
 namespace {
 

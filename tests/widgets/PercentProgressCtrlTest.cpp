@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/CPercentProgressCtrl.h"
+#include "widgets/CPercentProgressCtrl.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 TEST(PercentProgressCtrlTest, WithoutARangeTheWholeBarIsBackground)
 {
     testsupport::Application();
-    config::CPercentProgressCtrl bar;
+    widgets::CPercentProgressCtrl bar;
     bar.resize(120, 20);
     const QColor background(255, 255, 255);
     bar.SetBarColour(QColor(255, 0, 0));

@@ -1,0 +1,4 @@
+// A header of config/ that includes the saver, as it may.
+#pragma once
+
+#include "saver/CShow.h"
