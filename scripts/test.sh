@@ -5,8 +5,8 @@
 #               UndefinedBehaviorSanitizer;
 #   --tsan      builds in build-tsan with ThreadSanitizer and runs the tests of
 #               code that shares data between threads (CTest label "threads").
-#               Qt and the other system libraries are not instrumented, so the
-#               window tests, which would only report their inner workings, stay out.
+#               Qt, GLib and GIO are not instrumented: tests/tsan-suppressions.txt
+#               keeps their inner workings out of the reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +37,7 @@ cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
 cmake --build "$build" "${build_args[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt}
 cd "$build"
 # A test runs once: a failure is a fault to find, never retried. Whole-run tests
 # wait for what they need (a window shown, a file written, a process gone) with
