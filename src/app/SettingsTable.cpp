@@ -78,6 +78,12 @@ const SettingDef bCheckShowGermanNews = Flag(kScreen, "bCheckShowGermanNews", 0)
 const SettingDef ColorRed = Int(kScreen, "ColorRed", 0, 0, 255);
 const SettingDef ColorGreen = Int(kScreen, "ColorGreen", 0, 0, 255);
 const SettingDef ColorBlue = Int(kScreen, "ColorBlue", 0, 0, 255);
+const SettingDef bStartWhenIdle = Flag(kScreen, "bStartWhenIdle", 0);
+const SettingDef iStartWhenIdleMinutes = Int(kScreen, "iStartWhenIdleMinutes", 10, 1, 120);
+const SettingDef bFillWideScreens = Flag(kScreen, "bFillWideScreens", 1);
+const SettingDef iOtherMonitors = Int(kScreen, "iOtherMonitors", 0, 0, 2);
+const SettingDef iReduceMotion = Int(kScreen, "iReduceMotion", 0, 0, 2);
+const SettingDef bShowClock = Flag(kScreen, "bShowClock", 0);
 const SettingDef bShowTicker = Flag(kTicker, "bShowTicker", 0);
 const SettingDef iUpdateInterval = Int(kTicker, "iUpdateInterval", 30, 5, 60);
 const SettingDef bCheckAutoConnect2NetPictures = Flag(kImages, "bCheckAutoConnect2NetPictures", 0);
@@ -119,7 +125,9 @@ const SettingDef* const* All(int* count)
     static const SettingDef* const kAll[] = {
         &DatabaseFolderPath, &iIdexOfNextFile, &iDisplayPeriod, &bCheckRandomOrder,
         &bCheckDescription, &bCheckDisableSound, &bCheckNoConnectionIfOffline,
-        &bCheckShowGermanNews, &ColorRed, &ColorGreen, &ColorBlue, &bShowTicker,
+        &bCheckShowGermanNews, &ColorRed, &ColorGreen, &ColorBlue, &bStartWhenIdle,
+        &iStartWhenIdleMinutes, &bFillWideScreens, &iOtherMonitors, &iReduceMotion,
+        &bShowClock, &bShowTicker,
         &iUpdateInterval, &bCheckAutoConnect2NetPictures, &iUpdateIntervalPictures,
         &bCheckImagesFullscreen, &bCheckImagesIfNeeded, &bCheckStretchImagesOnly20Percent,
         &bCheckDatabaseRestricted, &bCheckDownloadImagesMax, &iDownloadImagesMax,

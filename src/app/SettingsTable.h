@@ -50,6 +50,17 @@ extern const SettingDef bCheckShowGermanNews;
 extern const SettingDef ColorRed;
 extern const SettingDef ColorGreen;
 extern const SettingDef ColorBlue;
+// Start the saver after this many minutes without input (the zandoro-idle watcher).
+extern const SettingDef bStartWhenIdle;
+extern const SettingDef iStartWhenIdleMinutes;
+// Continue the artwork's background beside the canvas on screens wider than it.
+extern const SettingDef bFillWideScreens;
+// What monitors other than the primary show: 0 black, 1 their own slideshow,
+// 2 the same picture.
+extern const SettingDef iOtherMonitors;
+// 0 follow the desktop's animation setting, 1 always reduce motion, 2 never.
+extern const SettingDef iReduceMotion;
+extern const SettingDef bShowClock;
 // CPropertyPageTicker
 extern const SettingDef bShowTicker; // set = do NOT show the news and weather
 extern const SettingDef iUpdateInterval;
