@@ -9,8 +9,9 @@ packages=(
   g++ cmake ninja-build pkgconf libgtest-dev libgmock-dev libbenchmark-dev
   # XML parser, JPEG codec
   libexpat1-dev libjpeg62-turbo-dev
-  # windows, painting, widgets, settings; sound
-  qt6-base-dev qt6-multimedia-dev
+  # windows, painting, widgets, settings; the news chime through the desktop's
+  # event-sound library
+  qt6-base-dev libcanberra-dev
   # X window queries for the preview host window
   libxcb1-dev
   # fonts the saver draws with (metric-compatible Arial and Times New Roman; DejaVu for Verdana)

@@ -3,18 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <map>
+#include <cstdlib>
+#include <memory>
 #include <span>
+#include <string_view>
 #include <utility>
 
-#include <QAudioDevice>
-#include <QCoreApplication>
+#include <canberra.h>
+#include <gio/gio.h>
+
 #include <QFile>
-#include <QMediaDevices>
-#include <QPointer>
 #include <QSaveFile>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include "util/Folders.h"
 #include "util/ResourceTable.h"
@@ -24,8 +23,17 @@ namespace platform {
 namespace {
 
 std::function<bool(int)> g_hook;
-// One effect per resource, owned by the application object so it goes before it.
-std::map<int, QPointer<QSoundEffect>> g_effects;
+
+struct ContextDestroy {
+    void operator()(ca_context* context) const { ca_context_destroy(context); }
+};
+// One context for the process: it keeps the driver open and lets a sound finish
+// while the next is started. Destroyed at exit, which ends playback in progress.
+std::unique_ptr<ca_context, ContextDestroy> g_context;
+
+struct ProplistDestroy {
+    void operator()(ca_proplist* list) const { ca_proplist_destroy(list); }
+};
 
 bool SameContent(const QString& path, std::span<const unsigned char> bytes)
 {
@@ -35,6 +43,42 @@ bool SameContent(const QString& path, std::span<const unsigned char> bytes)
     const QByteArray content = file.readAll();
     return content.size() == static_cast<qsizetype>(bytes.size())
         && std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const unsigned char*>(content.constData()));
+}
+
+// XDG_CURRENT_DESKTOP is a colon-separated list of names.
+bool NamesDesktop(std::string_view list, std::string_view name)
+{
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        if (list.substr(0, colon) == name)
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        list.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+const char* SoundSchemaOf(const std::string& currentDesktop)
+{
+    if (NamesDesktop(currentDesktop, "MATE"))
+        return "org.mate.sound";
+    if (NamesDesktop(currentDesktop, "X-Cinnamon") || NamesDesktop(currentDesktop, "Cinnamon"))
+        return "org.cinnamon.desktop.sound";
+    return "org.gnome.desktop.sound";
+}
+
+ca_context* Context()
+{
+    if (g_context)
+        return g_context.get();
+    ca_context* context = nullptr;
+    if (ca_context_create(&context) != CA_SUCCESS)
+        return nullptr;
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Zandoro", CA_PROP_APPLICATION_ID,
+                            "zandoro-saver", CA_PROP_APPLICATION_ICON_NAME, "zandoro-saver", nullptr);
+    g_context.reset(context);
+    return context;
 }
 
 }
@@ -63,27 +107,53 @@ std::string ResourceSoundFile(int id)
     return path;
 }
 
+bool EventSoundsEnabled(const std::string& currentDesktop)
+{
+    const char* schemaId = SoundSchemaOf(currentDesktop);
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr;
+    if (!schema)
+        return true;
+    const bool hasKey = g_settings_schema_has_key(schema, "event-sounds");
+    g_settings_schema_unref(schema);
+    if (!hasKey)
+        return true;
+    GSettings* settings = g_settings_new(schemaId);
+    const bool enabled = g_settings_get_boolean(settings, "event-sounds");
+    g_object_unref(settings);
+    return enabled;
+}
+
 bool PlayResourceSound(int id)
 {
     if (g_hook)
         return g_hook(id);
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QMediaDevices::audioOutputs().isEmpty())
+    const std::string path = ResourceSoundFile(id);
+    if (path.empty())
+        return false;
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!EventSoundsEnabled(desktop ? desktop : ""))
+        return false;
+    ca_context* context = Context();
+    if (!context)
         return false;
 
-    QPointer<QSoundEffect>& effect = g_effects[id];
-    if (!effect) {
-        const std::string path = ResourceSoundFile(id);
-        if (path.empty())
-            return false;
-        effect = new QSoundEffect(application);
-        effect->setSource(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
-    }
-    if (effect->status() == QSoundEffect::Error)
+    ca_proplist* created = nullptr;
+    if (ca_proplist_create(&created) != CA_SUCCESS)
         return false;
-    // Before the file is loaded, play() queues the playback until it is.
-    effect->play();
-    return true;
+    const std::unique_ptr<ca_proplist, ProplistDestroy> properties(created);
+    ca_proplist_sets(created, CA_PROP_MEDIA_FILENAME, path.c_str());
+    ca_proplist_sets(created, CA_PROP_MEDIA_ROLE, "event");
+    ca_proplist_sets(created, CA_PROP_EVENT_DESCRIPTION, "News");
+    // The library opens the driver and the file before it returns, so a missing
+    // device or an unreadable file is known here; the sound itself plays on.
+    const int result = ca_context_play_full(context, static_cast<std::uint32_t>(id), created, nullptr, nullptr);
+    if (result == CA_SUCCESS)
+        return true;
+    // A driver that failed to open stays failed in its context: the next sound
+    // tries afresh, so a sound server that starts later is still found.
+    g_context.reset();
+    return false;
 }
 
 void SetSoundHook(std::function<bool(int)> hook)

@@ -1,7 +1,8 @@
 // zandoro-saver: the screen saver. "-s" runs it full screen, "-p ID" inside the
 // X window ID (a host's preview area), "-c" or no argument opens the settings.
 // "--root" runs it in an X screen-saver host's window (XSCREENSAVER_WINDOW),
-// "--window-id ID" in a settings tool's preview.
+// "--window-id ID" in a settings tool's preview; "--help" prints the usage.
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include <QPixmap>
 
 #include "app/AppContext.h"
+#include "app/CTranslator.h"
 #include "platform/CAppServices.h"
 #include "startup/CZandoroPVApp.h"
+#include "startup/SaverUsage.h"
 #include "util/ResourceTable.h"
 
 namespace {
@@ -32,6 +35,11 @@ QIcon ProgramIcon()
 
 int main(int argc, char** argv)
 {
+    // Before the application object: the usage needs no display.
+    if (app::AsksForUsage(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fputs(app::SaverUsageText(app::CTranslator::GetTextLanguage()).c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zandoro"));
     QApplication::setWindowIcon(ProgramIcon());

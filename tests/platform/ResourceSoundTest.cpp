@@ -1,5 +1,8 @@
+#include <cstdlib>
 #include <span>
 #include <string>
+
+#include <gio/gio.h>
 
 #include <QCoreApplication>
 
@@ -13,6 +16,16 @@
 namespace {
 
 constexpr int kNewsSound = 358;
+// The desktops' sound settings live in a keyfile of the private home.
+const bool kKeyfileBackend = setenv("GSETTINGS_BACKEND", "keyfile", 1) == 0;
+
+void SetEventSounds(const char* schema, bool enabled)
+{
+    GSettings* settings = g_settings_new(schema);
+    ASSERT_TRUE(g_settings_set_boolean(settings, "event-sounds", enabled)) << schema;
+    g_settings_sync();
+    g_object_unref(settings);
+}
 
 QCoreApplication& App()
 {
@@ -84,6 +97,60 @@ TEST(ResourceSound, HookSeesRequests)
     EXPECT_TRUE(platform::PlayResourceSound(kNewsSound));
     EXPECT_EQ(requested, kNewsSound);
     platform::SetSoundHook({});
+}
+
+// ALSA's "null" device takes the sound and discards it, so the whole path runs
+// here without a sound card: the file written, read by the library, played.
+TEST(ResourceSound, PlaysOnADeviceAndIsSilentWhereItCannot)
+{
+    ASSERT_TRUE(kKeyfileBackend);
+    struct Case {
+        const char* what;
+        const char* driver;  // nullptr: the library's own choice
+        const char* device;
+        bool eventSounds;
+        bool played;
+    };
+    // The library keeps the driver and device it opened: the failures come first,
+    // and the null device after them shows that a failure does not stick.
+    const Case cases[] = {
+        {"a driver that does not exist", "zandoro-no-driver", "null", true, false},
+        {"a device that does not exist", nullptr, "zandoro-no-device", true, false},
+        {"the null device", nullptr, "null", true, true},
+        {"event sounds turned off", nullptr, "null", false, false},
+        {"event sounds on again", nullptr, "null", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.driver)
+            setenv("CANBERRA_DRIVER", c.driver, 1);
+        else
+            unsetenv("CANBERRA_DRIVER");
+        setenv("CANBERRA_DEVICE", c.device, 1);
+        SetEventSounds("org.gnome.desktop.sound", c.eventSounds);
+        EXPECT_EQ(platform::PlayResourceSound(kNewsSound), c.played);
+    }
+    unsetenv("CANBERRA_DEVICE");
+}
+
+// Each desktop family keeps the setting in its own schema.
+TEST(ResourceSound, EventSoundsSettingOfTheCurrentDesktop)
+{
+    ASSERT_TRUE(kKeyfileBackend);
+    SetEventSounds("org.gnome.desktop.sound", true);
+    SetEventSounds("org.mate.sound", false);
+    SetEventSounds("org.cinnamon.desktop.sound", true);
+    EXPECT_TRUE(platform::EventSoundsEnabled("GNOME"));
+    EXPECT_TRUE(platform::EventSoundsEnabled(""));
+    EXPECT_FALSE(platform::EventSoundsEnabled("MATE"));
+    EXPECT_TRUE(platform::EventSoundsEnabled("X-Cinnamon"));
+
+    SetEventSounds("org.gnome.desktop.sound", false);
+    SetEventSounds("org.mate.sound", true);
+    for (const char* desktop : {"GNOME", "ubuntu:GNOME", "sway", "KDE", ""})
+        EXPECT_FALSE(platform::EventSoundsEnabled(desktop)) << desktop;
+    EXPECT_TRUE(platform::EventSoundsEnabled("MATE"));
+    EXPECT_TRUE(platform::EventSoundsEnabled("X-Cinnamon"));
 }
 
 }
