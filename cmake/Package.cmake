@@ -25,7 +25,9 @@ set(CPACK_STRIP_FILES ON)
 # xdg-utils: the web buttons and F1 open addresses through xdg-open.
 # qt6-wayland: the native Wayland platform plugin (XWayland serves without it).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, xdg-utils, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+# libcanberra-pulse: the chime straight to the sound server (else through ALSA's
+# default device, which PipeWire and PulseAudio desktops route there too).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, libcanberra-pulse")
 # The library dependencies come from the programs themselves; without
 # dpkg-shlibdeps the package would install but not run, so packaging stops
 # (cmake/PackageDebianFiles.cmake).

@@ -5,8 +5,9 @@
 set -euo pipefail
 
 packages=(
-  # compiler, build, tests, benchmarks
-  g++ cmake ninja-build pkgconf libgtest-dev libgmock-dev libbenchmark-dev
+  # compiler, build, tests, benchmarks; dpkg-shlibdeps, which the package's
+  # library dependencies come from
+  g++ cmake ninja-build pkgconf libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev
   # XML parser, JPEG codec
   libexpat1-dev libjpeg62-turbo-dev
   # windows, painting, widgets, settings; the news chime through the desktop's

@@ -7,6 +7,8 @@
 #               code that shares data between threads (CTest label "threads").
 #               Qt, GLib and GIO are not instrumented: tests/tsan-suppressions.txt
 #               keeps their inner workings out of the reports.
+# Without an option the Debian package is built and checked afterwards
+# (scripts/check-package.sh, lintian included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,3 +45,7 @@ cd "$build"
 # wait for what they need (a window shown, a file written, a process gone) with
 # generous limits, so a busy machine makes them slower, not red.
 ctest --output-on-failure -j2 "${ctest_args[@]}" "$@"
+cd ..
+if [ "$build" = build ]; then
+  scripts/check-package.sh "$build"
+fi
