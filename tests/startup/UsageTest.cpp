@@ -14,14 +14,14 @@
 
 namespace {
 
-struct Run {
+struct SaverRun {
     bool finished = false;
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
-Run RunSaver(const QStringList& arguments, const QString& language)
+SaverRun RunSaver(const QStringList& arguments, const QString& language)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XSCREENSAVER_WINDOW"})
@@ -30,7 +30,7 @@ Run RunSaver(const QStringList& arguments, const QString& language)
     QProcess saver;
     saver.setProcessEnvironment(environment);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), arguments);
-    Run run;
+    SaverRun run;
     run.finished = saver.waitForFinished(60000);
     run.exitCode = saver.exitStatus() == QProcess::NormalExit ? saver.exitCode() : -1;
     run.out = saver.readAllStandardOutput().toStdString();
@@ -54,7 +54,7 @@ TEST(SaverUsage, HelpPrintsTheUsageOnStandardOutputWithoutADisplay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " " + c.language);
-        const Run run = RunSaver(c.arguments, QString::fromLatin1(c.language));
+        const SaverRun run = RunSaver(c.arguments, QString::fromLatin1(c.language));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
