@@ -128,11 +128,11 @@ bool PlayResourceSound(int id)
 {
     if (g_hook)
         return g_hook(id);
-    const std::string path = ResourceSoundFile(id);
-    if (path.empty())
-        return false;
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     if (!EventSoundsEnabled(desktop ? desktop : ""))
+        return false;
+    const std::string path = ResourceSoundFile(id);
+    if (path.empty())
         return false;
     ca_context* context = Context();
     if (!context)
