@@ -24,6 +24,8 @@ constexpr const char* kUriKey = "Thumb::URI";
 constexpr const char* kMTimeKey = "Thumb::MTime";
 constexpr const char* kSizeKey = "Thumb::Size";
 constexpr const char* kSoftwareKey = "Software";
+// Qt's PNG writer maps quality 0 to 100 onto deflate levels 9 to 0; 80 gives 1.
+constexpr int kPngQuality = 80;
 // A thumbnail file larger than this is no thumbnail.
 constexpr qint64 kMostThumbnailBytes = 4 * 1024 * 1024;
 
@@ -91,6 +93,9 @@ QByteArray EncodePng(QImage thumbnail, const PictureStamp& stamp)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // The fastest deflate level: a first opening stores hundreds of thumbnails,
+    // and the files stay small anyway.
+    writer.setQuality(kPngQuality);
     if (!writer.write(thumbnail))
         return {};
     return png;
