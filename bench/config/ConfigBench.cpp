@@ -1,7 +1,8 @@
 // Configuration dialog benchmarks: a thumbnail decoded reduced against in full,
 // and a child run of the dialog on a folder of 400 pictures of 1600 x 1200 that
 // reports when the dialog is on screen, when all thumbnails are in, the longest
-// stretch its event loop was blocked meanwhile and the peak resident memory.
+// stretch its event loop was blocked meanwhile and the peak resident memory, with
+// the desktop's thumbnail cache empty and filled.
 //
 // The 400 pictures are hard links to one JPEG of quality 90 (a photograph from
 // $ZANDORO_BENCH_PICTURES, else a detailed picture made here; kept in
@@ -33,11 +34,13 @@
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "config/CThumbnailGrid.h"
 #include "config/CZandoroPVDlg.h"
 #include "config/ThumbnailImage.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "platform/CAppServices.h"
+#include "util/ThumbnailCachePath.h"
 
 namespace {
 
@@ -49,7 +52,23 @@ std::string g_selfPath;
 
 fs::path WorkFolder()
 {
-    return benchsupport::WorkFolder("config");
+    static const fs::path folder = benchsupport::WorkFolder("config");
+    return folder;
+}
+
+// The thumbnail cache of the benchmarks and their children (XDG_CACHE_HOME),
+// fixed before anything runs.
+fs::path g_cacheFolder;
+
+fs::path CacheFolder()
+{
+    return g_cacheFolder;
+}
+
+// Empties the shared thumbnail cache and nothing else.
+void ForgetThumbnails()
+{
+    fs::remove_all(g_cacheFolder / "thumbnails");
 }
 
 // The folder of 400 pictures with its catalogue, made once.
@@ -80,14 +99,31 @@ std::string PictureFolder()
 
 // --- in-process ---
 
+// Decoding, scaling and storing the shared thumbnail: a picture seen the first time.
 void BM_ThumbnailReduced(benchmark::State& state)
 {
     const std::string picture = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
+    const std::string cached = util::CachedThumbnailPath(picture, util::ThumbnailSize::Normal);
     PLAnyPicDecoder decoder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(cached);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(config::LoadThumbnail(decoder, picture));
+    }
+}
+BENCHMARK(BM_ThumbnailReduced)->Unit(benchmark::kMillisecond);
+
+// Reading the shared thumbnail back: a picture seen before.
+void BM_ThumbnailCached(benchmark::State& state)
+{
+    const std::string picture = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
+    PLAnyPicDecoder decoder;
+    config::LoadThumbnail(decoder, picture);
     for (auto _ : state)
         benchmark::DoNotOptimize(config::LoadThumbnail(decoder, picture));
 }
-BENCHMARK(BM_ThumbnailReduced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailCached)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailFromFullDecode(benchmark::State& state)
 {
@@ -117,8 +153,9 @@ bool RunChild(const std::string& folder, ChildReport& report)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The child's settings stay in the benchmark's own folder.
+    // The child's settings and thumbnail cache stay in the benchmark's own folder.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((WorkFolder() / "settings").string()));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(CacheFolder().string()));
     child.setProcessEnvironment(env);
     child.start(QString::fromStdString(g_selfPath), {QStringLiteral("--child-dialog"), QString::fromStdString(folder)});
     if (!child.waitForFinished(120000))
@@ -131,10 +168,19 @@ bool RunChild(const std::string& folder, ChildReport& report)
 
 // From the start of the process to the dialog on screen (the iteration time);
 // all thumbnails, the longest blocked stretch of the event loop and the peak
-// memory as counters (the worst of the runs).
+// memory as counters (the worst of the runs). Argument 0: the first opening, with
+// an empty thumbnail cache before every run; 1: a later opening, every thumbnail
+// cached by an opening before.
 void BM_DialogWith400Pictures(benchmark::State& state)
 {
     const std::string folder = PictureFolder();
+    const bool cached = state.range(0) != 0;
+    ForgetThumbnails();
+    ChildReport warmUp;
+    if (cached && !RunChild(folder, warmUp)) {
+        state.SkipWithError("the child run failed");
+        return;
+    }
     double allThumbnailsMs = 0;
     double bestThumbnailsMs = 1e12;
     double maxBlockMs = 0;
@@ -142,6 +188,8 @@ void BM_DialogWith400Pictures(benchmark::State& state)
     double cpuMs = 0;
     double peakMb = 0;
     for (auto _ : state) {
+        if (!cached)
+            ForgetThumbnails();
         const long long start = benchsupport::NowNs();
         ChildReport report;
         if (!RunChild(folder, report)) {
@@ -164,7 +212,7 @@ void BM_DialogWith400Pictures(benchmark::State& state)
     state.counters["process_cpu_ms"] = cpuMs;
     state.counters["peak_MB"] = peakMb;
 }
-BENCHMARK(BM_DialogWith400Pictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DialogWith400Pictures)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // CPU time of a clock (CLOCK_THREAD_CPUTIME_ID, CLOCK_PROCESS_CPUTIME_ID) in ms.
 double CpuMs(clockid_t clock)
@@ -205,7 +253,7 @@ int ChildDialog(int argc, char** argv, const std::string& folder)
         const double cpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         report.maxBusyMs = std::max(report.maxBusyMs, cpu - cpuAtTick);
         cpuAtTick = cpu;
-        if (!dialog.LoaderRunning() && !dialog.Thumbnail(kPictures - 1).isNull()) {
+        if (!dialog.Grid().LoaderRunning() && !dialog.Grid().Thumbnail(kPictures - 1).isNull()) {
             report.loadedNs = benchsupport::NowNs();
             report.processCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtShow;
             dialog.accept();
@@ -232,6 +280,9 @@ int main(int argc, char** argv)
     g_selfPath = fs::canonical("/proc/self/exe").string();
     if (argc == 3 && std::strcmp(argv[1], "--child-dialog") == 0)
         return ChildDialog(argc, argv, argv[2]);
+    // The work folder follows XDG_CACHE_HOME: fix it before that points elsewhere.
+    g_cacheFolder = WorkFolder() / "cache";
+    setenv("XDG_CACHE_HOME", g_cacheFolder.c_str(), 1);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

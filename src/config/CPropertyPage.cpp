@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -19,6 +21,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
+#include "app/SettingsTable.h"
 #include "app/TextTables.h"
 #include "config/CNumericEdit.h"
 #include "config/CUpDownCtrl.h"
@@ -126,6 +129,17 @@ void CPropertyPage::Exchange::Slider(QSlider* slider, int& member)
     slider->setValue(member);
 }
 
+void CPropertyPage::Exchange::Choice(QComboBox* choice, int& member)
+{
+    if (m_failed || !choice)
+        return;
+    if (m_save) {
+        member = std::max(0, choice->currentIndex());
+        return;
+    }
+    choice->setCurrentIndex(member);
+}
+
 // --- page ---
 
 CPropertyPage::CPropertyPage(const char* title, QWidget* parent) : QWidget(parent), m_title(title)
@@ -140,6 +154,7 @@ void CPropertyPage::EnsureInitialised()
     if (m_initialised)
         return;
     m_initialised = true;
+    ReadSettings();
     OnInitDialog();
     platform::TranslateWindow(this, app::CTranslator::GetTextLanguage());
     ArrangeForTexts();
@@ -177,6 +192,63 @@ void CPropertyPage::showEvent(QShowEvent* event)
 {
     EnsureInitialised();
     QWidget::showEvent(event);
+}
+
+void CPropertyPage::Bind(std::vector<Binding> bindings)
+{
+    m_bindings = std::move(bindings);
+    for (const Binding& binding : m_bindings)
+        *binding.member = binding.setting->intDefault();
+}
+
+void CPropertyPage::ReadSettings()
+{
+    for (const Binding& binding : m_bindings) {
+        if (binding.how == Bound::WriteOnly)
+            continue;
+        *binding.member = ReadValue(*binding.setting, *binding.member);
+        // A list has no entry for a value outside its range: it shows the default.
+        const app::SettingDef& setting = *binding.setting;
+        if (binding.how == Bound::Choice && (*binding.member < setting.min || *binding.member > setting.max))
+            *binding.member = setting.intDefault();
+    }
+}
+
+void CPropertyPage::DoDataExchange(Exchange& dx)
+{
+    for (const Binding& binding : m_bindings) {
+        switch (binding.how) {
+        case Bound::Check:
+            dx.Check(Control<QAbstractButton>(binding.control), *binding.member);
+            break;
+        case Bound::Number:
+            dx.Number(Control<QLineEdit>(binding.control), *binding.member, binding.setting->min,
+                      binding.setting->max);
+            break;
+        case Bound::Slider:
+            dx.Slider(Control<QSlider>(binding.control), *binding.member);
+            break;
+        case Bound::Choice:
+            dx.Choice(Control<QComboBox>(binding.control), *binding.member);
+            break;
+        case Bound::WriteOnly:
+            break;
+        }
+    }
+}
+
+void CPropertyPage::WriteSettings() const
+{
+    for (const Binding& binding : m_bindings) {
+        if (!binding.writtenByPage)
+            app::CSettingsStore::Write(*binding.setting, *binding.member);
+    }
+}
+
+void CPropertyPage::OnOK()
+{
+    UpdateData(true);
+    WriteSettings();
 }
 
 bool CPropertyPage::UpdateData(bool save)
@@ -289,6 +361,19 @@ QSlider* CPropertyPage::AddSlider(int id, QRect units, int lower, int upper, int
     slider->setPageStep(tickInterval);
     connect(slider, &QSlider::valueChanged, this, &CPropertyPage::modified);
     return slider;
+}
+
+QComboBox* CPropertyPage::AddChoice(int id, QRect units, std::initializer_list<const char*> entries)
+{
+    auto* choice = new QComboBox(this);
+    choice->setObjectName(QString::number(id));
+    for (const char* entry : entries)
+        choice->addItem(TranslatedText(entry));
+    QRect rect = Units(units.x(), units.y(), units.width(), units.height());
+    rect.setWidth(std::max(rect.width(), choice->sizeHint().width()));
+    choice->setGeometry(rect);
+    connect(choice, &QComboBox::activated, this, &CPropertyPage::modified);
+    return choice;
 }
 
 void CPropertyPage::AddGroup(const char* text, QRect units)

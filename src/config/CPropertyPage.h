@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -21,10 +22,13 @@ namespace config {
 class CUpDownCtrl;
 
 // The base of the settings pages: builds the controls from dialog units, reads the
-// page's settings when it is first shown (OnInitDialog), exchanges the values
-// between controls and members with the range checks of the number fields, and
-// reports every change so the sheet can enable Apply. A page that was never shown
-// writes nothing. Window thread only.
+// page's settings when it is first shown, exchanges the values between controls
+// and members with the range checks of the number fields, and reports every change
+// so the sheet can enable Apply. A page that was never shown writes nothing.
+//
+// Each page names its settings once, in a table of bindings (control, setting,
+// member): the defaults, the reading, the exchange and the writing all walk it.
+// Window thread only.
 class CPropertyPage : public QWidget {
     Q_OBJECT
 
@@ -48,8 +52,8 @@ public:
     // Leaving the page: false (the page stays) when a number is refused.
     bool OnKillActive() { return UpdateData(true); }
     // Confirmation (OK and Apply): copies the controls into the members and writes
-    // every member to the page's section. Only for initialised pages.
-    virtual void OnOK() = 0;
+    // every bound member to its setting. Only for initialised pages.
+    virtual void OnOK();
 
     // The control with id `id` (its object name); nullptr when there is none.
     template <typename T>
@@ -63,12 +67,37 @@ signals:
     void modified();
 
 protected:
-    // Reads the page's settings and fills the controls; derived pages call the
-    // base first (it only marks the page as initialised).
+    // How a member reaches its control.
+    enum class Bound {
+        Check,     // a check box or radio button: 0 or 1
+        Number,    // a number field, refused outside the setting's range
+        Slider,
+        Choice,    // a drop-down list: the index of the chosen entry
+        WriteOnly, // no control and never read: the page always writes the member
+    };
+    // One setting of the page. `member` must live as long as the page.
+    struct Binding {
+        Bound how;
+        int control; // 0 for WriteOnly
+        const app::SettingDef* setting;
+        int* member;
+        // The page writes this one itself, where applying it has to do more.
+        bool writtenByPage = false;
+    };
+    // Sets the page's table (once, in the page's constructor) and gives every
+    // member its default. The table's order is the exchange order: the first
+    // refused number is the one reported.
+    void Bind(std::vector<Binding> bindings);
+
+    // Fills the controls from the members once the settings are read; runs when the
+    // page is first shown.
     virtual void OnInitDialog() = 0;
-    // Copies values between the controls and the members, in either direction.
+    // Copies values between the controls and the members, in either direction:
+    // the table, and whatever a page adds.
     class Exchange;
-    virtual void DoDataExchange(Exchange& dx) = 0;
+    virtual void DoDataExchange(Exchange& dx);
+    // Writes every bound member to its setting, except those the page writes.
+    void WriteSettings() const;
     // Applies the page's enabling rules.
     virtual void ApplyRules() {}
     // Moves controls so that the translated texts have room, where widening a text
@@ -88,6 +117,9 @@ protected:
     // A number field with its up-down control; `lower`..`upper` is the field's range.
     QLineEdit* AddNumberField(int id, int upDownId, QRect units, int lower, int upper);
     QSlider* AddSlider(int id, QRect units, int lower, int upper, int tickInterval);
+    // A drop-down list of `entries` (English; shown translated), at least as wide
+    // as its longest entry.
+    QComboBox* AddChoice(int id, QRect units, std::initializer_list<const char*> entries);
     // A group box; the controls it frames remain the page's direct children.
     void AddGroup(const char* text, QRect units);
     // The tooltip of control `id`, translated, wrapped at 350 pixels.
@@ -113,7 +145,11 @@ private:
     };
     const NumberRange* RangeOf(const QLineEdit* field) const;
 
+    // Replaces each member that has a stored value with it.
+    void ReadSettings();
+
     const char* m_title;
+    std::vector<Binding> m_bindings;
     bool m_initialised = false;
     bool m_leavingField = false;
     bool m_exchanging = false;
@@ -136,6 +172,7 @@ public:
     void Check(QAbstractButton* button, int& member);
     void Number(QLineEdit* field, int& member, int lower, int upper);
     void Slider(QSlider* slider, int& member);
+    void Choice(QComboBox* choice, int& member);
 
 private:
     QWidget* m_page;

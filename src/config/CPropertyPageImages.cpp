@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
 #include "app/SettingsTable.h"
 #include "database/CImageDatabase.h"
@@ -20,7 +19,6 @@ namespace config {
 
 namespace {
 
-using app::CSettingsStore;
 namespace settings = app::Settings;
 
 // Asked in German in both languages, as the program always did.
@@ -30,19 +28,22 @@ constexpr const char* kDeleteQuestion =
 }
 
 CPropertyPageImages::CPropertyPageImages(QWidget* parent)
-    : CPropertyPage("Images", parent), m_noAutoDownload(settings::bCheckAutoConnect2NetPictures.intDefault()),
-      m_updateInterval(settings::iUpdateIntervalPictures.intDefault()),
-      m_fullScreen(settings::bCheckImagesFullscreen.intDefault()),
-      m_stretch(settings::bCheckImagesIfNeeded.intDefault()),
-      m_stretchOnly20(settings::bCheckStretchImagesOnly20Percent.intDefault()),
-      m_restrict(settings::bCheckDatabaseRestricted.intDefault()),
-      m_limitCount(settings::bCheckDownloadImagesMax.intDefault()),
-      m_maxImages(settings::iDownloadImagesMax.intDefault()),
-      m_limitAge(settings::bCheckDeleteImagesOlderThan.intDefault()),
-      m_maxAge(settings::iDeleteImagesOlderThan.intDefault()),
-      m_limitSize(settings::bCheckDownloadImagesMaxMB.intDefault()),
-      m_maxMegabytes(settings::iDowloadImagesMaxMB.intDefault())
+    : CPropertyPage("Images", parent)
 {
+    Bind({
+        {Bound::Check, kRestrict, &settings::bCheckDatabaseRestricted, &m_restrict},
+        {Bound::Number, kMaxImagesField, &settings::iDownloadImagesMax, &m_maxImages},
+        {Bound::Number, kMaxSizeField, &settings::iDowloadImagesMaxMB, &m_maxMegabytes},
+        {Bound::Number, kMaxAgeField, &settings::iDeleteImagesOlderThan, &m_maxAge},
+        {Bound::Check, kNoAutoDownload, &settings::bCheckAutoConnect2NetPictures, &m_noAutoDownload},
+        {Bound::Check, kLimitCount, &settings::bCheckDownloadImagesMax, &m_limitCount},
+        {Bound::Check, kLimitSize, &settings::bCheckDownloadImagesMaxMB, &m_limitSize},
+        {Bound::Check, kLimitAge, &settings::bCheckDeleteImagesOlderThan, &m_limitAge},
+        {Bound::Check, kStretch, &settings::bCheckImagesIfNeeded, &m_stretch},
+        {Bound::Check, kStretchOnly20, &settings::bCheckStretchImagesOnly20Percent, &m_stretchOnly20},
+        {Bound::Check, kFullScreen, &settings::bCheckImagesFullscreen, &m_fullScreen},
+        {Bound::Slider, kInterval, &settings::iUpdateIntervalPictures, &m_updateInterval},
+    });
     // Dialog 106, 220 x 223 dialog units.
     AddGroup("Images ", QRect(8, 10, 204, 113));
     AddGroup("Database ", QRect(8, 129, 204, 82));
@@ -104,18 +105,6 @@ CPropertyPageImages::CPropertyPageImages(QWidget* parent)
 
 void CPropertyPageImages::OnInitDialog()
 {
-    m_restrict = ReadValue(settings::bCheckDatabaseRestricted, m_restrict);
-    m_maxImages = ReadValue(settings::iDownloadImagesMax, m_maxImages);
-    m_maxMegabytes = ReadValue(settings::iDowloadImagesMaxMB, m_maxMegabytes);
-    m_maxAge = ReadValue(settings::iDeleteImagesOlderThan, m_maxAge);
-    m_noAutoDownload = ReadValue(settings::bCheckAutoConnect2NetPictures, m_noAutoDownload);
-    m_limitCount = ReadValue(settings::bCheckDownloadImagesMax, m_limitCount);
-    m_limitSize = ReadValue(settings::bCheckDownloadImagesMaxMB, m_limitSize);
-    m_limitAge = ReadValue(settings::bCheckDeleteImagesOlderThan, m_limitAge);
-    m_stretch = ReadValue(settings::bCheckImagesIfNeeded, m_stretch);
-    m_stretchOnly20 = ReadValue(settings::bCheckStretchImagesOnly20Percent, m_stretchOnly20);
-    m_fullScreen = ReadValue(settings::bCheckImagesFullscreen, m_fullScreen);
-    m_updateInterval = ReadValue(settings::iUpdateIntervalPictures, m_updateInterval);
     UpdateData(false);
     Control<QLabel>(kIntervalValue)->setText(QString::number(Control<QSlider>(kInterval)->value()));
     ApplyRules();
@@ -129,25 +118,6 @@ void CPropertyPageImages::OnInitDialog()
                           "Note: Ten images will always remain!");
     AddToolTip(kLimitSize, "Restricts the size of the database. In case the database gets too big, the older "
                            "images will be deleted first.");
-}
-
-void CPropertyPageImages::DoDataExchange(Exchange& dx)
-{
-    dx.Check(Control<QCheckBox>(kRestrict), m_restrict);
-    dx.Number(Control<QLineEdit>(kMaxImagesField), m_maxImages, settings::iDownloadImagesMax.min,
-              settings::iDownloadImagesMax.max);
-    dx.Number(Control<QLineEdit>(kMaxSizeField), m_maxMegabytes, settings::iDowloadImagesMaxMB.min,
-              settings::iDowloadImagesMaxMB.max);
-    dx.Number(Control<QLineEdit>(kMaxAgeField), m_maxAge, settings::iDeleteImagesOlderThan.min,
-              settings::iDeleteImagesOlderThan.max);
-    dx.Check(Control<QCheckBox>(kNoAutoDownload), m_noAutoDownload);
-    dx.Check(Control<QRadioButton>(kLimitCount), m_limitCount);
-    dx.Check(Control<QRadioButton>(kLimitSize), m_limitSize);
-    dx.Check(Control<QRadioButton>(kLimitAge), m_limitAge);
-    dx.Check(Control<QCheckBox>(kStretch), m_stretch);
-    dx.Check(Control<QCheckBox>(kStretchOnly20), m_stretchOnly20);
-    dx.Check(Control<QCheckBox>(kFullScreen), m_fullScreen);
-    dx.Slider(Control<QSlider>(kInterval), m_updateInterval);
 }
 
 void CPropertyPageImages::ArrangeForTexts()
@@ -217,23 +187,6 @@ database::DatabaseLimit CPropertyPageImages::CurrentLimit() const
     choice.count = ticked(kLimitCount);
     choice.pictures = number(kMaxImagesField, m_maxImages);
     return database::DatabaseLimit::FromChoice(choice);
-}
-
-void CPropertyPageImages::OnOK()
-{
-    UpdateData(true);
-    CSettingsStore::Write(settings::bCheckDatabaseRestricted, m_restrict);
-    CSettingsStore::Write(settings::iDownloadImagesMax, m_maxImages);
-    CSettingsStore::Write(settings::iDowloadImagesMaxMB, m_maxMegabytes);
-    CSettingsStore::Write(settings::iDeleteImagesOlderThan, m_maxAge);
-    CSettingsStore::Write(settings::bCheckAutoConnect2NetPictures, m_noAutoDownload);
-    CSettingsStore::Write(settings::bCheckDownloadImagesMax, m_limitCount);
-    CSettingsStore::Write(settings::bCheckDownloadImagesMaxMB, m_limitSize);
-    CSettingsStore::Write(settings::bCheckDeleteImagesOlderThan, m_limitAge);
-    CSettingsStore::Write(settings::bCheckImagesIfNeeded, m_stretch);
-    CSettingsStore::Write(settings::bCheckStretchImagesOnly20Percent, m_stretchOnly20);
-    CSettingsStore::Write(settings::bCheckImagesFullscreen, m_fullScreen);
-    CSettingsStore::Write(settings::iUpdateIntervalPictures, m_updateInterval);
 }
 
 }

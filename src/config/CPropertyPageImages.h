@@ -41,8 +41,6 @@ public:
 
     explicit CPropertyPageImages(QWidget* parent = nullptr);
 
-    void OnOK() override;
-
     // The database limit the controls choose as they stand, stored or not. A
     // field that holds no number counts with the value last accepted.
     database::DatabaseLimit CurrentLimit() const;
@@ -53,7 +51,6 @@ signals:
 
 protected:
     void OnInitDialog() override;
-    void DoDataExchange(Exchange& dx) override;
     void ApplyRules() override;
     // The number fields of the three limits, with their up-down controls and
     // units, move right as one column until the longest limit text fits before it.
@@ -63,18 +60,18 @@ private:
     void OnDeleteAll();
     void OnSliderMoved();
 
-    int m_noAutoDownload;
-    int m_updateInterval;
-    int m_fullScreen;
-    int m_stretch;
-    int m_stretchOnly20;
-    int m_restrict;
-    int m_limitCount;
-    int m_maxImages;
-    int m_limitAge;
-    int m_maxAge;
-    int m_limitSize;
-    int m_maxMegabytes;
+    int m_noAutoDownload = 0;
+    int m_updateInterval = 0;
+    int m_fullScreen = 0;
+    int m_stretch = 0;
+    int m_stretchOnly20 = 0;
+    int m_restrict = 0;
+    int m_limitCount = 0;
+    int m_maxImages = 0;
+    int m_limitAge = 0;
+    int m_maxAge = 0;
+    int m_limitSize = 0;
+    int m_maxMegabytes = 0;
 };
 
 }

@@ -1,6 +1,10 @@
 #include "config/CPropertyPageScreenZandoroPV.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "app/CSettingsStore.h"
@@ -12,7 +16,6 @@ namespace config {
 
 namespace {
 
-using app::CSettingsStore;
 namespace settings = app::Settings;
 
 // The text language of German users.
@@ -26,15 +29,29 @@ constexpr const char* kOfflineQuestion =
 }
 
 CPropertyPageScreenZandoroPV::CPropertyPageScreenZandoroPV(QWidget* parent)
-    : CPropertyPage("Common", parent), m_displayPeriod(settings::iDisplayPeriod.intDefault()),
-      m_randomOrder(settings::bCheckRandomOrder.intDefault()),
-      m_description(settings::bCheckDescription.intDefault()),
-      m_disableSound(settings::bCheckDisableSound.intDefault()),
-      m_noConnectionIfOffline(settings::bCheckNoConnectionIfOffline.intDefault()),
-      m_showGermanNews(settings::bCheckShowGermanNews.intDefault())
+    : CPropertyPage("Common", parent)
 {
-    // Dialog 104, 220 x 220 dialog units.
-    AddGroup("", QRect(7, 7, 206, 206));
+    Bind({
+        {Bound::Check, kDescription, &settings::bCheckDescription, &m_description},
+        {Bound::Check, kRandomOrder, &settings::bCheckRandomOrder, &m_randomOrder},
+        {Bound::Check, kDisableSound, &settings::bCheckDisableSound, &m_disableSound},
+        {Bound::Check, kShowGermanNews, &settings::bCheckShowGermanNews, &m_showGermanNews},
+        {Bound::Check, kNoConnectionIfOffline, &settings::bCheckNoConnectionIfOffline, &m_noConnectionIfOffline},
+        {Bound::Number, kDisplayPeriod, &settings::iDisplayPeriod, &m_displayPeriod},
+        // The background is always black.
+        {Bound::WriteOnly, 0, &settings::ColorRed, &m_black},
+        {Bound::WriteOnly, 0, &settings::ColorGreen, &m_black},
+        {Bound::WriteOnly, 0, &settings::ColorBlue, &m_black},
+        {Bound::Check, kStartWhenIdle, &settings::bStartWhenIdle, &m_startWhenIdle, true},
+        {Bound::Number, kIdleMinutes, &settings::iStartWhenIdleMinutes, &m_idleMinutes, true},
+        {Bound::Check, kFillWideScreens, &settings::bFillWideScreens, &m_fillWideScreens},
+        {Bound::Choice, kOtherMonitors, &settings::iOtherMonitors, &m_otherMonitors},
+        {Bound::Choice, kReduceMotion, &settings::iReduceMotion, &m_reduceMotion},
+        {Bound::Check, kShowClock, &settings::bShowClock, &m_showClock},
+    });
+    // Dialog 104, 220 x 220 dialog units, grown by the rows from "Start the
+    // screen saver" on.
+    AddGroup("", QRect(7, 7, 206, 228));
     AddLabel(0, "Show every image", QRect(24, 28, 59, 8), Qt::AlignRight);
     AddNumberField(kDisplayPeriod, kDisplayPeriodUpDown, QRect(86, 26, 28, 14), settings::iDisplayPeriod.min,
                    settings::iDisplayPeriod.max);
@@ -46,37 +63,57 @@ CPropertyPageScreenZandoroPV::CPropertyPageScreenZandoroPV(QWidget* parent)
                              QRect(28, 102, 183, 12));
     connect(offline, &QCheckBox::clicked, this, &CPropertyPageScreenZandoroPV::OnNoConnectionClicked);
     AddCheck(kShowGermanNews, "Show German instead of English news", QRect(28, 122, 183, 12))->hide();
+
+    // "Start ... after [N] minutes of inactivity" in two lines: the sentence is
+    // longer than the page in either language.
+    auto* idle = AddCheck(kStartWhenIdle, "Start the screen saver after", QRect(28, 140, 181, 10));
+    AddNumberField(kIdleMinutes, kIdleMinutesUpDown, QRect(40, 152, 28, 14), settings::iStartWhenIdleMinutes.min,
+                   settings::iStartWhenIdleMinutes.max);
+    AddLabel(kIdleMinutesLabel, "minutes of inactivity", QRect(71, 155, 135, 8));
+    connect(idle, &QCheckBox::clicked, this, [this] {
+        UpdateData(true);
+        ApplyRules();
+    });
+    AddCheck(kFillWideScreens, "Fill wide screens", QRect(28, 170, 181, 10));
+    AddLabel(kOtherMonitorsLabel, "Other monitors:", QRect(28, 186, 60, 8));
+    AddChoice(kOtherMonitors, QRect(90, 184, 116, 14), {"Black", "Their own slideshow", "The same picture"});
+    AddLabel(kReduceMotionLabel, "Reduce motion:", QRect(28, 202, 60, 8));
+    AddChoice(kReduceMotion, QRect(90, 200, 116, 14), {"Follow the desktop", "On", "Off"});
+    AddCheck(kShowClock, "Show the time", QRect(28, 218, 181, 10));
 }
 
 void CPropertyPageScreenZandoroPV::OnInitDialog()
 {
-    m_displayPeriod = ReadValue(settings::iDisplayPeriod, m_displayPeriod);
-    m_randomOrder = ReadValue(settings::bCheckRandomOrder, m_randomOrder);
-    m_description = ReadValue(settings::bCheckDescription, m_description);
-    m_disableSound = ReadValue(settings::bCheckDisableSound, m_disableSound);
-    m_noConnectionIfOffline = ReadValue(settings::bCheckNoConnectionIfOffline, m_noConnectionIfOffline);
-    m_showGermanNews = ReadValue(settings::bCheckShowGermanNews, m_showGermanNews);
     UpdateData(false);
 
     AddToolTip(kDisplayPeriod, "Sets the duration an image will be displayed.");
     AddToolTip(kRandomOrder, "Show images in random order.");
     AddToolTip(kDescription, "Show an image description in the right bottom corner of the current image.");
     AddToolTip(kDisableSound, "Tick this option if you do not want to be bothered with sound.");
+    ApplyRules();
 
     // German users get German news anyway.
     if (app::CTranslator::GetTextLanguage() != kGermanText)
         Control<QCheckBox>(kShowGermanNews)->show();
 }
 
-void CPropertyPageScreenZandoroPV::DoDataExchange(Exchange& dx)
+void CPropertyPageScreenZandoroPV::ApplyRules()
 {
-    dx.Check(Control<QCheckBox>(kDescription), m_description);
-    dx.Check(Control<QCheckBox>(kRandomOrder), m_randomOrder);
-    dx.Check(Control<QCheckBox>(kDisableSound), m_disableSound);
-    dx.Check(Control<QCheckBox>(kShowGermanNews), m_showGermanNews);
-    dx.Check(Control<QCheckBox>(kNoConnectionIfOffline), m_noConnectionIfOffline);
-    dx.Number(Control<QLineEdit>(kDisplayPeriod), m_displayPeriod, settings::iDisplayPeriod.min,
-              settings::iDisplayPeriod.max);
+    Enable({kIdleMinutes, kIdleMinutesUpDown, kIdleMinutesLabel}, m_startWhenIdle != 0);
+}
+
+void CPropertyPageScreenZandoroPV::ArrangeForTexts()
+{
+    const int gap = Units(0, 0, 3, 0).width();
+    auto* monitorsLabel = Control<QLabel>(kOtherMonitorsLabel);
+    auto* motionLabel = Control<QLabel>(kReduceMotionLabel);
+    const int column = std::max(monitorsLabel->sizeHint().width(), motionLabel->sizeHint().width());
+    for (QLabel* label : {monitorsLabel, motionLabel})
+        label->resize(column, label->height());
+    for (const int id : {kOtherMonitors, kReduceMotion}) {
+        QWidget* choice = Control<QWidget>(id);
+        choice->move(monitorsLabel->x() + column + gap, choice->y());
+    }
 }
 
 void CPropertyPageScreenZandoroPV::OnNoConnectionClicked()
@@ -93,18 +130,17 @@ void CPropertyPageScreenZandoroPV::OnNoConnectionClicked()
     Control<QCheckBox>(kNoConnectionIfOffline)->setChecked(false);
 }
 
+
 void CPropertyPageScreenZandoroPV::OnOK()
 {
-    UpdateData(true);
-    CSettingsStore::Write(settings::bCheckDescription, m_description);
-    CSettingsStore::Write(settings::bCheckRandomOrder, m_randomOrder);
-    CSettingsStore::Write(settings::bCheckDisableSound, m_disableSound);
-    CSettingsStore::Write(settings::bCheckShowGermanNews, m_showGermanNews);
-    CSettingsStore::Write(settings::bCheckNoConnectionIfOffline, m_noConnectionIfOffline);
-    CSettingsStore::Write(settings::iDisplayPeriod, m_displayPeriod);
-    CSettingsStore::Write(settings::ColorRed, 0);
-    CSettingsStore::Write(settings::ColorGreen, 0);
-    CSettingsStore::Write(settings::ColorBlue, 0);
+    CPropertyPage::OnOK();
+    OnStartWhenIdleApplied(m_startWhenIdle != 0);
+}
+
+void CPropertyPageScreenZandoroPV::OnStartWhenIdleApplied(bool enabled)
+{
+    app::CSettingsStore::Write(settings::bStartWhenIdle, enabled ? 1 : 0);
+    app::CSettingsStore::Write(settings::iStartWhenIdleMinutes, m_idleMinutes);
 }
 
 }

@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 
 namespace config {
 
 namespace {
 
-using app::CSettingsStore;
 namespace settings = app::Settings;
 
 constexpr int kTickEvery = 5;
@@ -19,9 +17,12 @@ constexpr int kTickEvery = 5;
 }
 
 CPropertyPageTicker::CPropertyPageTicker(QWidget* parent)
-    : CPropertyPage("Newsflash", parent), m_hideNews(settings::bShowTicker.intDefault()),
-      m_updateInterval(settings::iUpdateInterval.intDefault())
+    : CPropertyPage("Newsflash", parent)
 {
+    Bind({
+        {Bound::Check, kHideNews, &settings::bShowTicker, &m_hideNews},
+        {Bound::Slider, kInterval, &settings::iUpdateInterval, &m_updateInterval},
+    });
     // Dialog 105, 221 x 221 dialog units.
     AddGroup("", QRect(7, 7, 207, 207));
     auto* hide = AddCheck(kHideNews, "Do not show any newsflash", QRect(23, 30, 182, 10));
@@ -42,19 +43,11 @@ CPropertyPageTicker::CPropertyPageTicker(QWidget* parent)
 
 void CPropertyPageTicker::OnInitDialog()
 {
-    m_hideNews = ReadValue(settings::bShowTicker, m_hideNews);
-    m_updateInterval = ReadValue(settings::iUpdateInterval, m_updateInterval);
     UpdateData(false);
     Control<QLabel>(kIntervalValue)->setText(QString::number(Control<QSlider>(kInterval)->value()));
     ApplyRules();
     AddToolTip(kHideNews, "Do not show any news on the bottom of the screen saver.");
     AddToolTip(kInterval, "Adjust the frequency newsflash will be updated.");
-}
-
-void CPropertyPageTicker::DoDataExchange(Exchange& dx)
-{
-    dx.Check(Control<QCheckBox>(kHideNews), m_hideNews);
-    dx.Slider(Control<QSlider>(kInterval), m_updateInterval);
 }
 
 void CPropertyPageTicker::ApplyRules()
@@ -68,13 +61,6 @@ void CPropertyPageTicker::OnSliderMoved()
         return;
     UpdateData(true);
     Control<QLabel>(kIntervalValue)->setText(QString::number(m_updateInterval));
-}
-
-void CPropertyPageTicker::OnOK()
-{
-    UpdateData(true);
-    CSettingsStore::Write(settings::bShowTicker, m_hideNews);
-    CSettingsStore::Write(settings::iUpdateInterval, m_updateInterval);
 }
 
 }

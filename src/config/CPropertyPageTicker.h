@@ -23,18 +23,15 @@ public:
 
     explicit CPropertyPageTicker(QWidget* parent = nullptr);
 
-    void OnOK() override;
-
 protected:
     void OnInitDialog() override;
-    void DoDataExchange(Exchange& dx) override;
     void ApplyRules() override;
 
 private:
     void OnSliderMoved();
 
-    int m_hideNews;
-    int m_updateInterval;
+    int m_hideNews = 0;
+    int m_updateInterval = 0;
 };
 
 }

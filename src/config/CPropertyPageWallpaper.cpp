@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "platform/MessageBox.h"
 #include "wallpaper/CWallpaperHelper.h"
@@ -14,15 +13,17 @@ namespace config {
 
 namespace {
 
-using app::CSettingsStore;
 namespace settings = app::Settings;
 
 }
 
 CPropertyPageWallpaper::CPropertyPageWallpaper(QWidget* parent)
-    : CPropertyPage("Wallpaper", parent), m_autoCycle(settings::bAutoCycleWallpaper.intDefault()),
-      m_cycleDays(settings::iCycleWallpaper.intDefault())
+    : CPropertyPage("Wallpaper", parent)
 {
+    Bind({
+        {Bound::Check, kAutoCycle, &settings::bAutoCycleWallpaper, &m_autoCycle},
+        {Bound::Number, kCycleField, &settings::iCycleWallpaper, &m_cycleDays},
+    });
     // Dialog 107, 220 x 218 dialog units.
     AddGroup("", QRect(7, 7, 206, 204));
     AddGroup("Options for Wallpapers: ", QRect(31, 27, 143, 54));
@@ -43,8 +44,6 @@ CPropertyPageWallpaper::CPropertyPageWallpaper(QWidget* parent)
 
 void CPropertyPageWallpaper::OnInitDialog()
 {
-    m_autoCycle = ReadValue(settings::bAutoCycleWallpaper, m_autoCycle);
-    m_cycleDays = ReadValue(settings::iCycleWallpaper, m_cycleDays);
     UpdateData(false);
     ApplyRules();
 
@@ -63,13 +62,6 @@ void CPropertyPageWallpaper::OnInitDialog()
     m_lastStyle = ChosenStyle();
 }
 
-void CPropertyPageWallpaper::DoDataExchange(Exchange& dx)
-{
-    dx.Check(Control<QCheckBox>(kAutoCycle), m_autoCycle);
-    dx.Number(Control<QLineEdit>(kCycleField), m_cycleDays, settings::iCycleWallpaper.min,
-              settings::iCycleWallpaper.max);
-}
-
 void CPropertyPageWallpaper::ApplyRules()
 {
     Enable({kEveryLabel, kCycleField, kCycleUpDown, kDaysLabel}, m_autoCycle != 0);
@@ -79,8 +71,7 @@ void CPropertyPageWallpaper::OnOK()
 {
     UpdateData(true);
     ApplyStyle();
-    CSettingsStore::Write(settings::bAutoCycleWallpaper, m_autoCycle);
-    CSettingsStore::Write(settings::iCycleWallpaper, m_cycleDays);
+    WriteSettings();
 }
 
 platform::WallpaperStyle CPropertyPageWallpaper::ChosenStyle() const

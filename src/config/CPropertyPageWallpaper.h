@@ -28,7 +28,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void DoDataExchange(Exchange& dx) override;
     void ApplyRules() override;
 
 private:
@@ -39,8 +38,8 @@ private:
     // tells nothing new.
     void ApplyStyle();
 
-    int m_autoCycle;
-    int m_cycleDays;
+    int m_autoCycle = 0;
+    int m_cycleDays = 0;
     // The style the page was opened with or last applied.
     platform::WallpaperStyle m_lastStyle = platform::WallpaperStyle::Center;
 };

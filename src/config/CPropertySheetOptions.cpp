@@ -51,7 +51,7 @@ CPropertySheetOptions::CPropertySheetOptions(QWidget* parent) : QDialog(parent),
     connect(ImagesPage(), &CPropertyPage::modified, this, [this] { emit limitChanged(ImagesPage()->CurrentLimit()); });
 
     // The pages' dialog units, the tab bar and the button row below them.
-    const QRect page = widgets::DialogRect(this, 0, 0, 221, 223);
+    const QRect page = widgets::DialogRect(this, 0, 0, 221, 245);
     const QRect button = widgets::DialogRect(this, 0, 0, 50, 14);
     const int margin = widgets::DialogRect(this, 0, 0, 7, 7).width();
     const int tabBar = m_tabs->tabBar()->sizeHint().height();

@@ -1,20 +1,12 @@
 #include "config/CZandoroPVDlg.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
-#include <QUrl>
 
 #include "app/AppContext.h"
 #include "app/CSettingsStore.h"
@@ -25,13 +17,14 @@
 #include "widgets/CPercentProgressCtrl.h"
 #include "config/CPropertySheetOptions.h"
 #include "config/CThemedIconButton.h"
-#include "config/CThumbnailLoader.h"
+#include "config/CThumbnailGrid.h"
 #include "config/DialogTexts.h"
 #include "widgets/DialogUnits.h"
-#include "config/ThumbnailImage.h"
 #include "database/CImageDatabase.h"
 #include "platform/MessageBox.h"
+#include "platform/StartProcess.h"
 #include "platform/TranslateWindow.h"
+#include "platform/UrlOpener.h"
 #include "saver/CSlideshowWnd.h"
 #include "saver/CZandoroPV.h"
 #include "wallpaper/CWallpaperHelper.h"
@@ -45,9 +38,6 @@ using app::CTranslator;
 namespace settings = app::Settings;
 
 constexpr const char* kCaption = "Zandoro-Screensaver...";
-// Shown in German in both languages, as the program always did.
-constexpr const char* kLoadingText = "Lade Bilder ... !";
-constexpr const char* kLoadingImage = "Loading image %d of %d";
 constexpr const char* kPreviewFailed = "Screensaver preview cannot be launched.";
 constexpr const char* kWallpaperFailed = "Error while trying to set new wallpaper.";
 constexpr int kAppIcon = 128;
@@ -56,88 +46,7 @@ constexpr int kLinkIcon = 313;
 constexpr int kPreviewIcon = 315;
 constexpr int kSettingsIcon = 316;
 constexpr int kWallpaperIcon = 317;
-// The first row of thumbnails at a fixed spacing.
-constexpr int kGridWidth = 106;
 constexpr int kEffectMs = 200;
-// How often loaded thumbnails reach the list.
-constexpr int kFlushMs = 50;
-
-// Sorted: the file system may list an unchanged folder in another order.
-std::vector<std::string>& NamesAtLastLoadStore()
-{
-    static std::vector<std::string> names;
-    return names;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-QString FromPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The picture files of `folder` in the order the file system lists them: names
-// ending in ".jpg" in any case; folders, hidden files and anything that is not a
-// plain file (devices, sockets, pipes) are passed over. An unreadable folder gives
-// an empty list.
-std::vector<std::string> ScanFolder(const std::string& folder)
-{
-    QDir dir(FromPath(folder));
-    dir.setNameFilters({QStringLiteral("*.jpg")}); // without regard to case
-    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Unsorted);
-    const QStringList entries = dir.entryList();
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(entries.size()));
-    for (const QString& entry : entries)
-        names.push_back(QFile::encodeName(entry).toStdString());
-    return names;
-}
-
-// `pattern` with each "%d" replaced by the next of `numbers`.
-QString WithNumbers(QString pattern, std::initializer_list<long long> numbers)
-{
-    for (const long long number : numbers) {
-        const qsizetype at = pattern.indexOf(QLatin1String("%d"));
-        if (at < 0)
-            break;
-        pattern.replace(at, 2, QString::number(number));
-    }
-    return pattern;
-}
-
-// What the tooltip of a picture over `limit` says.
-QString OverLimitTip(const database::DatabaseLimit& limit)
-{
-    using Kind = database::DatabaseLimit::Kind;
-    switch (limit.kind) {
-    case Kind::None:
-        break;
-    case Kind::Count:
-        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: the database keeps only the %d newest "
-                                      "images."),
-                           {limit.value});
-    case Kind::Age:
-        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: it is older than %d days."), {limit.value});
-    case Kind::Size:
-        return WithNumbers(TranslatedText("Will be deleted at the next clean-up: the database may hold at most %d MB."),
-                           {limit.value / 1048576});
-    }
-    return {};
-}
-
-// The thumbnail as a picture to be removed shows it: faded towards white.
-QImage Dimmed(const QImage& thumbnail)
-{
-    QImage dimmed = thumbnail.copy();
-    QPainter painter(&dimmed);
-    painter.fillRect(dimmed.rect(), QColor(255, 255, 255, 170));
-    return dimmed;
-}
 
 void ShowMessage(QWidget* parent, const char* english, app::MessageIcon icon)
 {
@@ -146,7 +55,7 @@ void ShowMessage(QWidget* parent, const char* english, app::MessageIcon icon)
 
 void OpenAddress(const app::SettingDef& setting)
 {
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(CSettingsStore::ReadString(setting))));
+    platform::OpenAddress(QString::fromLatin1(CSettingsStore::ReadString(setting)));
 }
 
 }
@@ -158,26 +67,12 @@ CZandoroPVDlg::CZandoroPVDlg(QWidget* parent)
 {
     app::RegisterDialogTexts(CTranslator::Global());
     setWindowTitle(QString::fromLatin1(kCaption));
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(kFlushMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &CZandoroPVDlg::FlushLoaderResults);
     CreateControls();
 }
 
 CZandoroPVDlg::~CZandoroPVDlg()
 {
     m_timers.StopAll();
-    m_loader.reset();
-}
-
-const std::vector<std::string>& CZandoroPVDlg::NamesAtLastLoad()
-{
-    return NamesAtLastLoadStore();
-}
-
-void CZandoroPVDlg::ResetNamesAtLastLoad()
-{
-    NamesAtLastLoadStore().clear();
 }
 
 void CZandoroPVDlg::CreateControls()
@@ -205,26 +100,16 @@ void CZandoroPVDlg::CreateControls()
     AddIconButton(kMakerSiteButton, "Velmora Ltd.", kLinkIcon, rect(254, 98, 91, 15), &CZandoroPVDlg::OnMakerSite);
     AddIconButton(kAboutButton, "&About...", kAppIcon, rect(254, 138, 91, 15), &CZandoroPVDlg::OnAbout);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QString::number(kThumbnailList));
-    m_list->setGeometry(rect(6, 8, 245, 145));
-    m_list->setViewMode(QListView::IconMode);
-    m_list->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setMovement(QListView::Static);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(true);
-    m_list->setWordWrap(false);
-    m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setGridSize(QSize(kGridWidth, kThumbnailSize + 2 * m_list->fontMetrics().height()));
-    m_list->setFrameShape(QFrame::StyledPanel);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
-    m_list->viewport()->installEventFilter(this);
+    auto* progress = new widgets::CPercentProgressCtrl(this);
+    progress->setObjectName(QString::number(kProgressBar));
+    progress->setGeometry(rect(6, 154, 246, 12));
+    progress->hide();
 
-    m_progress = new widgets::CPercentProgressCtrl(this);
-    m_progress->setObjectName(QString::number(kProgressBar));
-    m_progress->setGeometry(rect(6, 154, 246, 12));
-    m_progress->hide();
+    m_grid = new CThumbnailGrid(progress, this);
+    m_grid->setObjectName(QString::number(kThumbnailList));
+    m_grid->setGeometry(rect(6, 8, 245, 145));
+    connect(m_grid, &QListWidget::itemSelectionChanged, this, &CZandoroPVDlg::UpdateSelection);
+    m_grid->viewport()->installEventFilter(this);
 
     // The preview pane takes the place holder's rectangle.
     m_previewPane = new saver::CSlideshowWnd(false, this);
@@ -331,166 +216,33 @@ void CZandoroPVDlg::ResetUpdateStamps()
 
 void CZandoroPVDlg::FolderWatch()
 {
-    m_fileNames = ScanFolder(app::AppContext::GetDatabaseFolderPath());
-    if (m_loader)
-        return;
-    if (Sorted(m_fileNames) == NamesAtLastLoad())
-        return;
-    StartLoader();
-}
-
-void CZandoroPVDlg::StartLoader()
-{
-    NamesAtLastLoadStore() = Sorted(m_fileNames);
-    m_loadedNames = m_fileNames;
-    const int count = static_cast<int>(m_loadedNames.size());
-
-    m_list->clear();
-    m_thumbnails.assign(m_loadedNames.size(), QImage());
-    m_itemLooks.assign(m_loadedNames.size(), ItemLook::None);
-    m_pendingItems.clear();
-    m_begun = 0;
-    m_progress->show();
-    m_progress->SetWindowText(kLoadingText);
-    m_progress->SetRange(0, count);
-    m_progress->SetPos(count > 0 ? 1 : 0);
-
-    // All items at once, with the list's drawing suspended. Each starts with an
-    // empty image, which a picture that cannot be decoded keeps.
-    QPixmap empty(kThumbnailSize, kThumbnailSize);
-    empty.fill(Qt::transparent);
-    const QIcon emptyIcon(empty);
-    m_list->setUpdatesEnabled(false);
-    for (const std::string& name : m_loadedNames)
-        m_list->addItem(new QListWidgetItem(emptyIcon, FromPath(name)));
-    m_list->setUpdatesEnabled(true);
-
-    CThumbnailLoader::Callbacks callbacks;
-    callbacks.begin = [this](int index) { OnLoaderBegin(index); };
-    callbacks.done = [this](int index, const QImage& thumbnail) { OnThumbnailDone(index, thumbnail); };
-    callbacks.finished = [this] { OnLoaderFinished(); };
-    m_loader = std::make_unique<CThumbnailLoader>(app::AppContext::GetDatabaseFolderPath(), m_loadedNames, this,
-                                                  std::move(callbacks));
-}
-
-void CZandoroPVDlg::OnLoaderBegin(int /*index*/)
-{
-    ++m_begun;
-    ScheduleFlush();
-}
-
-void CZandoroPVDlg::OnThumbnailDone(int index, const QImage& thumbnail)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= m_thumbnails.size())
-        return;
-    m_thumbnails[static_cast<std::size_t>(index)] = thumbnail;
-    m_pendingItems.push_back(index);
-    ScheduleFlush();
-}
-
-void CZandoroPVDlg::ScheduleFlush()
-{
-    // Results arrive faster than anyone can watch; the list and the bar are redrawn
-    // a few times a second instead of once per picture.
-    if (!m_flushTimer.isActive())
-        m_flushTimer.start();
-}
-
-void CZandoroPVDlg::FlushLoaderResults()
-{
-    m_flushTimer.stop();
-    for (const int index : m_pendingItems)
-        ShowItemThumbnail(index);
-    m_pendingItems.clear();
-    if (m_loader && m_begun > 0) {
-        // The picture being decoded now, counted from 1, of all.
-        const QString text =
-            WithNumbers(TranslatedText(kLoadingImage), {m_begun, static_cast<long long>(m_loadedNames.size())});
-        m_progress->SetWindowText(text.toLatin1().toStdString());
-        m_progress->SetPos(1 + m_begun);
-    }
-}
-
-void CZandoroPVDlg::ShowItemThumbnail(int index)
-{
-    QListWidgetItem* item = m_list->item(index);
-    const QImage& thumbnail = m_thumbnails[static_cast<std::size_t>(index)];
-    if (!item || thumbnail.isNull())
-        return;
-    // Only a change of look costs a new icon.
-    const ItemLook look = IsOverLimit(index) ? ItemLook::Dimmed : ItemLook::Normal;
-    ItemLook& shown = m_itemLooks[static_cast<std::size_t>(index)];
-    if (shown == look)
-        return;
-    shown = look;
-    item->setToolTip(look == ItemLook::Dimmed ? m_overLimitTip : QString());
-    item->setIcon(QIcon(QPixmap::fromImage(look == ItemLook::Dimmed ? Dimmed(thumbnail) : thumbnail)));
-}
-
-void CZandoroPVDlg::ShowPruneForecast(const database::DatabaseLimit& limit)
-{
-    m_overLimit.clear();
-    for (const std::string& path : database::CImageDatabase::ForecastPruning(limit))
-        m_overLimit.insert(database::CImageFolder::FileNameOf(path));
-    const QString tip = OverLimitTip(limit);
-    if (tip != m_overLimitTip) {
-        // Another limit: every dimmed item gets the new text.
-        m_overLimitTip = tip;
-        std::replace(m_itemLooks.begin(), m_itemLooks.end(), ItemLook::Dimmed, ItemLook::None);
-    }
-    for (int i = 0; i < m_list->count(); ++i)
-        ShowItemThumbnail(i);
-}
-
-bool CZandoroPVDlg::IsOverLimit(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= m_loadedNames.size())
-        return false;
-    return m_overLimit.count(m_loadedNames[static_cast<std::size_t>(index)]) != 0;
-}
-
-void CZandoroPVDlg::OnLoaderFinished()
-{
-    m_loader.reset();
-    FlushLoaderResults();
-    m_list->update();
-    m_progress->SetPos(0);
-    m_progress->SetWindowText("");
-    m_progress->hide();
-    ShowPruneForecast(database::DatabaseLimit::FromSettings());
-}
-
-QImage CZandoroPVDlg::Thumbnail(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= m_thumbnails.size())
-        return {};
-    return m_thumbnails[static_cast<std::size_t>(index)];
+    m_grid->Scan(app::AppContext::GetDatabaseFolderPath());
 }
 
 // --- selection ---
 
 void CZandoroPVDlg::UpdateSelection()
 {
-    const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    m_selectedIndex = selected.isEmpty() ? -1 : m_list->row(selected.first());
+    const QList<QListWidgetItem*> selected = m_grid->selectedItems();
+    m_selectedIndex = selected.isEmpty() ? -1 : m_grid->row(selected.first());
     if (auto* wallpaper = findChild<QAbstractButton*>(QString::number(kWallpaperButton)))
         wallpaper->setEnabled(m_selectedIndex != -1);
     if (m_selectedIndex == -1)
         return;
     // Only a picture whose thumbnail decoded goes to the preview: the slideshow
     // deletes a file it cannot decode, and the dialog deletes nothing on a click.
-    if (Thumbnail(m_selectedIndex).isNull())
+    if (m_grid->Thumbnail(m_selectedIndex).isNull())
         return;
-    m_previewPane->ShowPicture(PicturePath(m_loadedNames[static_cast<std::size_t>(m_selectedIndex)]));
+    m_previewPane->ShowPicture(PicturePath(m_grid->NameAt(m_selectedIndex)));
 }
 
 bool CZandoroPVDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // A click on another item changes the selection, which shows it already.
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        const QListWidgetItem* item = m_list->itemAt(press->position().toPoint());
-        if (press->button() == Qt::LeftButton && item && m_list->row(item) == m_selectedIndex)
+        const QListWidgetItem* item = m_grid->itemAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && item && m_grid->row(item) == m_selectedIndex)
             UpdateSelection();
     }
     return QDialog::eventFilter(watched, event);
@@ -500,7 +252,7 @@ bool CZandoroPVDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CZandoroPVDlg::OnPreview()
 {
-    if (!QProcess::startDetached(m_programPath, {QStringLiteral("-s")}))
+    if (!platform::StartDetachedProcess(m_programPath, {QStringLiteral("-s")}))
         ShowMessage(this, kPreviewFailed, app::MessageIcon::Exclamation);
 }
 
@@ -508,7 +260,7 @@ void CZandoroPVDlg::OnSettings()
 {
     {
         CPropertySheetOptions sheet;
-        connect(&sheet, &CPropertySheetOptions::limitChanged, this, &CZandoroPVDlg::ShowPruneForecast);
+        connect(&sheet, &CPropertySheetOptions::limitChanged, m_grid, &CThumbnailGrid::ShowPruneForecast);
         connect(&sheet, &CPropertySheetOptions::databaseDeleted, this, [this] {
             // The thumbnails follow at once; the preview forgets the pictures.
             if (m_previewPane->State())
@@ -521,15 +273,16 @@ void CZandoroPVDlg::OnSettings()
     ResetUpdateStamps();
     database::CImageDatabase::LoadAndPrune();
     FolderWatch();
-    ShowPruneForecast(database::DatabaseLimit::FromSettings());
+    m_grid->ShowPruneForecast(database::DatabaseLimit::FromSettings());
     BringToTop();
 }
 
 void CZandoroPVDlg::OnSetWallpaper()
 {
-    if (m_selectedIndex < 0 || static_cast<std::size_t>(m_selectedIndex) >= m_loadedNames.size())
+    const std::string name = m_grid->NameAt(m_selectedIndex);
+    if (name.empty())
         return;
-    const std::string path = PicturePath(m_loadedNames[static_cast<std::size_t>(m_selectedIndex)]);
+    const std::string path = PicturePath(name);
     if (!m_wallpaper->SetWallpaperFromFile(path))
         ShowMessage(this, kWallpaperFailed, app::MessageIcon::Stop);
 }
@@ -543,7 +296,7 @@ void CZandoroPVDlg::OnDownload()
     m_timers.Start(kTimerFolderWatch, kFolderWatchMs);
     database::CImageDatabase::LoadAndPrune();
     FolderWatch();
-    ShowPruneForecast(database::DatabaseLimit::FromSettings());
+    m_grid->ShowPruneForecast(database::DatabaseLimit::FromSettings());
     BringToTop();
 }
 

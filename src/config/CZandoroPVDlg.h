@@ -3,20 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include <QDialog>
-#include <QImage>
 #include <QString>
-#include <QTimer>
 
-#include "database/DatabaseLimit.h"
 #include "platform/CWindowTimers.h"
 #include "widgets/CWndSpecialFX.h"
 
 class QAbstractButton;
-class QListWidget;
 
 namespace saver {
 class CSlideshowWnd;
@@ -26,20 +20,15 @@ namespace wallpaper {
 class CWallpaperHelper;
 }
 
-namespace widgets {
-class CPercentProgressCtrl;
-}
-
 namespace config {
 
-class CThumbnailLoader;
+class CThumbnailGrid;
 
-// The configuration dialog: the image folder as a grid of thumbnails, a preview
-// pane that shows the selected picture, and buttons to preview the saver, open the
-// settings sheet, set a wallpaper, download pictures, open the two home pages and
-// the About box. While open it scans the image folder once a second and rebuilds
-// the thumbnails on a worker thread whenever the pictures change.
-// Window thread only.
+// The configuration dialog: the image folder as a grid of thumbnails
+// (CThumbnailGrid), a preview pane that shows the selected picture, and buttons to
+// preview the saver, open the settings sheet, set a wallpaper, download pictures,
+// open the two home pages and the About box. While open it has the grid scan the
+// image folder once a second. Window thread only.
 class CZandoroPVDlg : public QDialog {
     Q_OBJECT
 
@@ -64,8 +53,6 @@ public:
 
     // The wallpaper helper reads the desktop's wallpaper style now.
     explicit CZandoroPVDlg(QWidget* parent = nullptr);
-    // Stops a running thumbnail loader and waits for it at most one second; a
-    // loader still running then ends on its own without touching the dialog.
     ~CZandoroPVDlg() override;
 
     // Initialises and opens the dialog with its effect and runs it until Close or
@@ -86,32 +73,16 @@ public:
     void OnMakerSite();
     void OnAbout();
 
-    // Scans the image folder and starts a thumbnail loader when no loader runs and
-    // the pictures differ from those at the last loader start. The names are
-    // compared, not their number: a database at its limit adds and prunes as many
-    // pictures as it gets.
+    // Has the grid scan the image folder (see CThumbnailGrid::Scan).
     void FolderWatch();
     // Takes the first selected item as the selection, enables the wallpaper button
     // accordingly and shows the selected picture in the preview pane.
     void UpdateSelection();
 
-    // The names (without folder) of the pictures the last scan found.
-    const std::vector<std::string>& FileNames() const { return m_fileNames; }
-    bool LoaderRunning() const { return m_loader != nullptr; }
+    CThumbnailGrid& Grid() const { return *m_grid; }
     // -1 when nothing is selected.
     int SelectedIndex() const { return m_selectedIndex; }
-    // The thumbnail of item `index`; a null image while it is not loaded or when its
-    // file could not be decoded.
-    QImage Thumbnail(int index) const;
     saver::CSlideshowWnd* PreviewPane() const { return m_previewPane; }
-
-    // Dims the thumbnails of the pictures that pruning with `limit` would delete
-    // and gives them a tooltip that names the limit; the others look normal. Runs
-    // with the stored limit after every load and after the settings sheet, and
-    // with the Images page's unsaved limit while the sheet is open.
-    void ShowPruneForecast(const database::DatabaseLimit& limit);
-    // True when item `index` is dimmed by the last forecast.
-    bool IsOverLimit(int index) const;
 
     // The program the Preview button starts; this program's own file by default.
     void SetProgramPath(const QString& path) { m_programPath = path; }
@@ -121,11 +92,6 @@ public:
     // only prunes and scans.
     using DownloadWindow = std::function<void(QWidget* parent)>;
     void SetDownloadWindow(DownloadWindow run) { m_downloadWindow = std::move(run); }
-
-    // The names of the pictures at the last loader start, kept for the process's
-    // lifetime (a new dialog does not reload an unchanged folder's thumbnails).
-    static const std::vector<std::string>& NamesAtLastLoad();
-    static void ResetNamesAtLastLoad();
 
 protected:
     void done(int result) override;
@@ -142,43 +108,20 @@ private:
     // narrower font and for English.
     void FitButtonColumn();
     QAbstractButton* AddIconButton(int id, const char* text, int iconId, QRect rect, void (CZandoroPVDlg::*action)());
-    void StartLoader();
-    void OnLoaderBegin(int index);
-    void OnThumbnailDone(int index, const QImage& thumbnail);
-    void OnLoaderFinished();
-    void ScheduleFlush();
-    // Shows the thumbnails that arrived since the last flush and the progress.
-    void FlushLoaderResults();
-    void ShowItemThumbnail(int index);
     void ResetUpdateStamps();
     // Brings the dialog to the top after a modal run of another window.
     void BringToTop();
     std::string PicturePath(const std::string& name) const;
 
-    QListWidget* m_list = nullptr;
-    widgets::CPercentProgressCtrl* m_progress = nullptr;
+    CThumbnailGrid* m_grid = nullptr;
     saver::CSlideshowWnd* m_previewPane = nullptr;
-    std::vector<std::string> m_fileNames;
-    // The names the running or last loader works on, and its results by index.
-    std::vector<std::string> m_loadedNames;
-    std::vector<QImage> m_thumbnails;
-    // How each item's icon looks now, so that only a change costs a new icon.
-    enum class ItemLook : signed char { None, Normal, Dimmed };
-    std::vector<ItemLook> m_itemLooks;
-    std::vector<int> m_pendingItems;
-    int m_begun = 0;
-    QTimer m_flushTimer;
     int m_selectedIndex = -1;
-    std::unique_ptr<CThumbnailLoader> m_loader;
     platform::CWindowTimers m_timers;
     widgets::CWndSpecialFX m_effects;
     QString m_programPath;
     DownloadWindow m_downloadWindow;
     std::unique_ptr<wallpaper::CWallpaperHelper> m_wallpaper;
     bool m_closing = false;
-    // The file names the last forecast marked, and the tooltip that says why.
-    std::unordered_set<std::string> m_overLimit;
-    QString m_overLimitTip;
 };
 
 }

@@ -6,6 +6,8 @@
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
+#include "config/SharedThumbnail.h"
+#include "util/ThumbnailCachePath.h"
 
 namespace config {
 
@@ -37,6 +39,15 @@ void DrawRaisedEdge(QPainter& painter, QRect rect)
     }
 }
 
+// A view over the picture's own rows, no copy; null unless it is a 32-bit picture.
+QImage ViewOf(const PLAnyBmp& picture)
+{
+    if (picture.GetBitsPerPixel() != 32 || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+        return {};
+    return QImage(picture.GetBits(), picture.GetWidth(), picture.GetHeight(),
+                  static_cast<qsizetype>(picture.GetBytesPerLine()), QImage::Format_RGB32);
+}
+
 }
 
 QRect ThumbnailBox(int width, int height)
@@ -46,32 +57,45 @@ QRect ThumbnailBox(int width, int height)
     return QRect(kBoxMargin, 0, kBoxShort, kThumbnailSize);
 }
 
-QImage MakeThumbnail(const PLAnyBmp& picture)
+QImage MakeThumbnail(const QImage& picture)
 {
     QImage thumbnail(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
-    if (picture.GetBitsPerPixel() == 32 && picture.GetWidth() > 0 && picture.GetHeight() > 0) {
-        // A view over the picture's own rows: no copy.
-        const QImage source(picture.GetBits(), picture.GetWidth(), picture.GetHeight(),
-                            static_cast<qsizetype>(picture.GetBytesPerLine()), QImage::Format_RGB32);
-        painter.drawImage(ThumbnailBox(picture.GetWidth(), picture.GetHeight()), source);
-    }
+    if (!picture.isNull())
+        painter.drawImage(ThumbnailBox(picture.width(), picture.height()), picture);
     DrawRaisedEdge(painter, thumbnail.rect());
     return thumbnail;
 }
 
+QImage MakeThumbnail(const PLAnyBmp& picture)
+{
+    return MakeThumbnail(ViewOf(picture));
+}
+
 QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path)
 {
+    PictureStamp stamp;
+    if (!StampOf(path, stamp))
+        return {};
+    const QImage cached = ReadSharedThumbnail(path, stamp);
+    if (!cached.isNull())
+        return MakeThumbnail(cached);
     PLAnyBmp picture;
+    const int normal = util::ThumbnailPixels(util::ThumbnailSize::Normal);
     try {
-        decoder.DecodeFromFileReduced(path, picture, kThumbnailSize, kThumbnailSize);
+        decoder.DecodeFromFileReduced(path, picture, normal, normal);
     } catch (const PLTextException&) {
         return {};
     } catch (const std::bad_alloc&) {
         return {};
     }
-    return MakeThumbnail(picture);
+    const QImage view = ViewOf(picture);
+    if (view.isNull())
+        return {};
+    const QImage shared = NormalThumbnailOf(view);
+    WriteSharedThumbnail(path, stamp, shared);
+    return MakeThumbnail(shared);
 }
 
 }

@@ -18,13 +18,17 @@ inline constexpr int kThumbnailSize = 100;
 // it is wider than high, else 70 x 100 at (15, 0).
 QRect ThumbnailBox(int width, int height);
 
-// The thumbnail of a 32-bit picture (blue, green, red, x in memory). The picture
-// is drawn without smoothing, one source pixel per target pixel.
+// The thumbnail of `picture`, drawn without smoothing, one source pixel per target
+// pixel.
+QImage MakeThumbnail(const QImage& picture);
+// The same for a 32-bit picture (blue, green, red, x in memory).
 QImage MakeThumbnail(const PLAnyBmp& picture);
 
-// Decodes `path` with `decoder`, reduced as far as the thumbnail allows, and makes
-// its thumbnail. A null image when the file cannot be read or decoded. Any thread:
-// `decoder` must not be used elsewhere meanwhile.
+// The thumbnail of the picture at `path`: made from the desktop's shared thumbnail
+// of it when a valid one is cached (see SharedThumbnail.h), else decoded with
+// `decoder`, reduced as far as the shared thumbnail allows, which is then cached
+// for the next time and for file managers. A null image when the file cannot be
+// read or decoded. Any thread: `decoder` must not be used elsewhere meanwhile.
 QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path);
 
 }

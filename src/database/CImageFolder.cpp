@@ -15,6 +15,7 @@
 
 #include "app/AppContext.h"
 #include "util/Folders.h"
+#include "util/ThumbnailCachePath.h"
 
 namespace database {
 
@@ -151,7 +152,12 @@ bool CImageFolder::DeleteFile(const std::string& path) const
     const std::string name = Split(path).name;
     if (folder.fd() < 0 || !IsRegularFileAt(folder.fd(), name))
         return false;
-    return unlinkat(folder.fd(), name.c_str(), 0) == 0;
+    if (unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        return false;
+    // File managers and the configuration dialog share the thumbnails of the
+    // folder's pictures; a deleted picture's ones would only take room.
+    util::RemoveCachedThumbnails(m_path + "/" + name);
+    return true;
 }
 
 std::vector<std::string> CImageFolder::ListJpegFiles() const

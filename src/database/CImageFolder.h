@@ -30,7 +30,8 @@ public:
     // because of this call. Refuses everything else and then returns false.
     bool DeletePicture(const std::string& path) const;
     // The one place that removes a file: deletes `path` when HoldsFile(path), never
-    // following a link; true when this call removed it. Refuses everything else.
+    // following a link, together with its thumbnails in the desktop's shared
+    // thumbnail cache; true when this call removed it. Refuses everything else.
     bool DeleteFile(const std::string& path) const;
     // The folder path, "/" and the name of every regular file whose name ends in
     // ".jpg" without regard to case, in no particular order. Links are not listed.

@@ -6,9 +6,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 #include <QUrl>
+
+#include "platform/StartProcess.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ int OpenAddress(const QString& address, const QString& program)
     if (address.trimmed().isEmpty())
         return kOpenFileNotFound;
     if (!program.isEmpty())
-        return QProcess::startDetached(program, {address}) ? kOpenSucceeded : kOpenFileNotFound;
+        return StartDetachedProcess(program, {address}) ? kOpenSucceeded : kOpenFileNotFound;
 
     const QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid())

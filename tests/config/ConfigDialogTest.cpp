@@ -26,6 +26,7 @@
 #include "config/CAboutDlg.h"
 #include "config/CPropertyPageImages.h"
 #include "config/CPropertySheetOptions.h"
+#include "config/CThumbnailGrid.h"
 #include "config/CThumbnailLoader.h"
 #include "config/CZandoroPVDlg.h"
 #include "config/ThumbnailImage.h"
@@ -65,7 +66,7 @@ protected:
     {
         configtest::EnsureApplication();
         configtest::ForgetSettings();
-        CZandoroPVDlg::ResetNamesAtLastLoad();
+        config::CThumbnailGrid::ResetNamesAtLastLoad();
         app::AppContext::SetDatabaseFolderPath(dir.path());
     }
 
@@ -100,12 +101,12 @@ protected:
     }
     static bool Loaded(CZandoroPVDlg& dialog, std::size_t count)
     {
-        return !dialog.LoaderRunning() && dialog.FileNames().size() == count
+        return !dialog.Grid().LoaderRunning() && dialog.Grid().FileNames().size() == count
                && List(dialog)->count() == static_cast<int>(count);
     }
     static int IndexOf(CZandoroPVDlg& dialog, const std::string& name)
     {
-        const auto& names = dialog.FileNames();
+        const auto& names = dialog.Grid().FileNames();
         return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
     }
 
@@ -121,12 +122,12 @@ TEST_F(ConfigDialogTest, ListsThePicturesOfTheFolderAndNothingElse)
     std::filesystem::create_directory(dir.file("folder.jpg"));
     RunDialog([](CZandoroPVDlg& dialog) {
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
-        std::vector<std::string> names = dialog.FileNames();
+        std::vector<std::string> names = dialog.Grid().FileNames();
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"B.JPG", "a.jpg", "c.Jpg"}));
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(List(dialog)->item(i)->text().toStdString(), dialog.FileNames()[static_cast<std::size_t>(i)]);
-            EXPECT_FALSE(dialog.Thumbnail(i).isNull());
+            EXPECT_EQ(List(dialog)->item(i)->text().toStdString(), dialog.Grid().FileNames()[static_cast<std::size_t>(i)]);
+            EXPECT_FALSE(dialog.Grid().Thumbnail(i).isNull());
         }
     });
 }
@@ -138,9 +139,9 @@ TEST_F(ConfigDialogTest, AnUndecodableFileKeepsAnEmptyThumbnailAndStays)
     testsupport::WriteFile(dir.file("b.jpg"), "not a picture at all");
     RunDialog([this](CZandoroPVDlg& dialog) {
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
-        EXPECT_TRUE(dialog.Thumbnail(IndexOf(dialog, "b.jpg")).isNull());
-        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "a.jpg")).isNull());
-        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "c.jpg")).isNull());
+        EXPECT_TRUE(dialog.Grid().Thumbnail(IndexOf(dialog, "b.jpg")).isNull());
+        EXPECT_FALSE(dialog.Grid().Thumbnail(IndexOf(dialog, "a.jpg")).isNull());
+        EXPECT_FALSE(dialog.Grid().Thumbnail(IndexOf(dialog, "c.jpg")).isNull());
         // Selecting it does not hand it to the slideshow, which would delete it.
         List(dialog)->item(IndexOf(dialog, "b.jpg"))->setSelected(true);
         EXPECT_TRUE(std::filesystem::exists(dir.file("b.jpg")));
@@ -152,12 +153,12 @@ TEST_F(ConfigDialogTest, APictureAddedWhileOpenIsLoadedAtTheNextWatch)
     AddPictures({"one.jpg", "two.jpg"});
     RunDialog([this](CZandoroPVDlg& dialog) {
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 2); }));
-        EXPECT_EQ(CZandoroPVDlg::NamesAtLastLoad(), (std::vector<std::string>{"one.jpg", "two.jpg"}));
+        EXPECT_EQ(config::CThumbnailGrid::NamesAtLastLoad(), (std::vector<std::string>{"one.jpg", "two.jpg"}));
         AddPictures({"three.jpg"});
         // The one-second timer sees the new picture.
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
-        EXPECT_FALSE(dialog.Thumbnail(IndexOf(dialog, "three.jpg")).isNull());
-        EXPECT_EQ(CZandoroPVDlg::NamesAtLastLoad().size(), 3u);
+        EXPECT_FALSE(dialog.Grid().Thumbnail(IndexOf(dialog, "three.jpg")).isNull());
+        EXPECT_EQ(config::CThumbnailGrid::NamesAtLastLoad().size(), 3u);
     });
 }
 
@@ -178,10 +179,10 @@ TEST_F(ConfigDialogTest, APictureReplacedByAnotherIsShownInItsPlace)
             return names;
         };
         ASSERT_TRUE(WaitUntil([&] {
-            return !dialog.LoaderRunning() && listed() == std::vector<std::string>{"three.jpg", "two.jpg"};
+            return !dialog.Grid().LoaderRunning() && listed() == std::vector<std::string>{"three.jpg", "two.jpg"};
         }));
         const int three = IndexOf(dialog, "three.jpg");
-        EXPECT_FALSE(dialog.Thumbnail(three).isNull());
+        EXPECT_FALSE(dialog.Grid().Thumbnail(three).isNull());
         List(dialog)->item(three)->setSelected(true);
         Button(dialog, CZandoroPVDlg::kWallpaperButton)->click();
         EXPECT_TRUE(messages.boxes.empty());
@@ -265,7 +266,7 @@ TEST_F(ConfigDialogTest, ClosingDuringALoadEndsItWithoutTouchingTheDialog)
     for (int i = 0; i < 40; ++i)
         names.push_back("p" + std::to_string(i) + ".jpg");
     AddPictures(names, 1600, 1200);
-    RunDialog([](CZandoroPVDlg& dialog) { EXPECT_TRUE(dialog.LoaderRunning()); });
+    RunDialog([](CZandoroPVDlg& dialog) { EXPECT_TRUE(dialog.Grid().LoaderRunning()); });
     // Whatever the loader still posted went with the dialog.
     QApplication::processEvents();
     QApplication::processEvents();
@@ -305,13 +306,13 @@ TEST_F(ConfigDialogTest, DeleteCompletelyEmptiesTheThumbnailsAtOnce)
             ASSERT_NE(sheet, nullptr);
             sheet->SetActivePage(2);
             sheet->ImagesPage()->Control<QAbstractButton>(config::CPropertyPageImages::kDeleteAll)->click();
-            WaitUntil([&] { return !dialog.LoaderRunning(); });
+            WaitUntil([&] { return !dialog.Grid().LoaderRunning(); });
             itemsWhileOpen = List(dialog)->count();
             sheet->reject();
         });
         dialog.OnSettings();
         EXPECT_EQ(itemsWhileOpen, 0);
-        EXPECT_TRUE(dialog.FileNames().empty());
+        EXPECT_TRUE(dialog.Grid().FileNames().empty());
     });
 }
 
@@ -324,7 +325,7 @@ TEST_F(ConfigDialogTest, PicturesALimitWouldRemoveAreDimmedWhileTheLimitIsEdited
         auto dimmed = [&dialog, this] {
             std::vector<std::string> names;
             for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"}) {
-                if (dialog.IsOverLimit(IndexOf(dialog, name)))
+                if (dialog.Grid().IsOverLimit(IndexOf(dialog, name)))
                     names.push_back(name);
             }
             return names;
@@ -354,13 +355,13 @@ TEST_F(ConfigDialogTest, PicturesALimitWouldRemoveAreDimmedWhileTheLimitIsEdited
         EXPECT_TRUE(dimmed().empty());
         EXPECT_TRUE(std::filesystem::exists(dir.file("p1.jpg")));
 
-        dialog.ShowPruneForecast(database::DatabaseLimit::Count(3));
+        dialog.Grid().ShowPruneForecast(database::DatabaseLimit::Count(3));
         EXPECT_EQ(dimmed(), (std::vector<std::string>{"p1.jpg", "p2.jpg"}));
         EXPECT_EQ(List(dialog)->item(first)->toolTip(),
                   "Will be deleted at the next clean-up: the database keeps only the 3 newest images.");
         EXPECT_NE(List(dialog)->item(first)->icon().pixmap(100, 100).toImage(), normal);
         EXPECT_TRUE(List(dialog)->item(IndexOf(dialog, "p5.jpg"))->toolTip().isEmpty());
-        dialog.ShowPruneForecast(database::DatabaseLimit::None());
+        dialog.Grid().ShowPruneForecast(database::DatabaseLimit::None());
         EXPECT_TRUE(dimmed().empty());
         EXPECT_EQ(List(dialog)->item(first)->icon().pixmap(100, 100).toImage(), normal);
     });
@@ -377,15 +378,15 @@ TEST_F(ConfigDialogTest, ADownloadStopsTheFolderWatchThenPrunesAndScans)
             // The update stores a picture; the watch does not run meanwhile.
             AddPictures({"new.jpg", "newer.jpg"});
             configtest::WaitUntil([] { return false; }, 1500);
-            EXPECT_EQ(dialog.FileNames().size(), 2u);
+            EXPECT_EQ(dialog.Grid().FileNames().size(), 2u);
             app::CSettingsStore::Write(settings::iDownloadImagesMax, 3);
         });
         Button(dialog, CZandoroPVDlg::kDownloadButton)->click();
         EXPECT_TRUE(ran);
         // Pruned to the three newest at once, and the scan saw the change.
         EXPECT_FALSE(std::filesystem::exists(dir.file("old.jpg")));
-        EXPECT_EQ(dialog.FileNames().size(), 3u);
-        EXPECT_TRUE(dialog.LoaderRunning());
+        EXPECT_EQ(dialog.Grid().FileNames().size(), 3u);
+        EXPECT_TRUE(dialog.Grid().LoaderRunning());
         ASSERT_TRUE(WaitUntil([&] { return Loaded(dialog, 3); }));
     });
 }
@@ -415,6 +416,23 @@ TEST_F(ConfigDialogTest, AboutOpensTheAboutBox)
         Button(dialog, CZandoroPVDlg::kAboutButton)->click();
     });
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ConfigDialogTest, PreviewStartsTheProgramWithTheSaverArgument)
+{
+    // A stand-in program that records its arguments.
+    const std::string program = dir.file("saver.sh");
+    const std::string record = dir.file("arguments");
+    testsupport::WriteFile(program, "#!/bin/sh\necho \"$@\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" + record + "\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    configtest::MessageRecorder messages;
+    RunDialog([&program](CZandoroPVDlg& dialog) {
+        dialog.SetProgramPath(QString::fromStdString(program));
+        Button(dialog, CZandoroPVDlg::kPreviewButton)->click();
+    });
+    ASSERT_TRUE(WaitUntil([&record] { return std::filesystem::exists(record); }));
+    EXPECT_EQ(testsupport::ReadFile(record), "-s\n");
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(ConfigDialogTest, APreviewThatCannotStartSaysSo)
@@ -449,7 +467,9 @@ TEST(Thumbnail, PicturesAreSqueezedIntoTheirBoxInsideARaisedEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(config::ThumbnailBox(c.width, c.height), c.box);
-        const std::string path = dir.file("p.jpg");
+        // A picture of its own each: the thumbnail cache knows a file by its name and
+        // its time, which has whole seconds only.
+        const std::string path = dir.file("p" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg");
         WritePicture(path, c.width, c.height, QColor(0, 0, 255));
         const QImage thumbnail = config::LoadThumbnail(decoder, path);
         ASSERT_EQ(thumbnail.size(), QSize(100, 100));

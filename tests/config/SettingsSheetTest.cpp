@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +269,62 @@ TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
     EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bCheckDisableSound));
     EXPECT_TRUE(Stored(settings::ColorRed));
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iUpdateInterval), 20);
+}
+
+TEST_F(SettingsSheetTest, TheCommonPagesNewSettingsShowTheirDefaultsAndAreWritten)
+{
+    using Common = CPropertyPageScreenZandoroPV;
+    RunSheet([](CPropertySheetOptions& sheet) {
+        auto* idle = Control<QCheckBox>(sheet, kCommon, Common::kStartWhenIdle);
+        auto* minutes = Control<QLineEdit>(sheet, kCommon, Common::kIdleMinutes);
+        auto* monitors = Control<QComboBox>(sheet, kCommon, Common::kOtherMonitors);
+        auto* motion = Control<QComboBox>(sheet, kCommon, Common::kReduceMotion);
+        EXPECT_FALSE(idle->isChecked());
+        EXPECT_EQ(minutes->text(), "10");
+        // The minutes count only with the box ticked.
+        EXPECT_FALSE(minutes->isEnabled());
+        EXPECT_TRUE(Control<QCheckBox>(sheet, kCommon, Common::kFillWideScreens)->isChecked());
+        EXPECT_FALSE(Control<QCheckBox>(sheet, kCommon, Common::kShowClock)->isChecked());
+        EXPECT_EQ(monitors->count(), 3);
+        EXPECT_EQ(monitors->currentText(), "Black");
+        EXPECT_EQ(motion->currentText(), "Follow the desktop");
+
+        idle->click();
+        EXPECT_TRUE(minutes->isEnabled());
+        minutes->setText("25");
+        Control<QCheckBox>(sheet, kCommon, Common::kFillWideScreens)->click();
+        Control<QCheckBox>(sheet, kCommon, Common::kShowClock)->click();
+        monitors->setCurrentIndex(2);
+        motion->setCurrentIndex(1);
+        Press(sheet, CPropertySheetOptions::kOk);
+    });
+    EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bStartWhenIdle));
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iStartWhenIdleMinutes), 25);
+    EXPECT_FALSE(app::CSettingsStore::ReadFlag(settings::bFillWideScreens));
+    EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bShowClock));
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iOtherMonitors), 2);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iReduceMotion), 1);
+}
+
+TEST_F(SettingsSheetTest, StoredChoicesAreShownAndOnesOutsideTheListFallBackToTheDefault)
+{
+    using Common = CPropertyPageScreenZandoroPV;
+    app::CSettingsStore::Write(settings::iOtherMonitors, 1);
+    app::CSettingsStore::Write(settings::iReduceMotion, 7);
+    app::CSettingsStore::Write(settings::iStartWhenIdleMinutes, 500);
+    RunSheet([](CPropertySheetOptions& sheet) {
+        EXPECT_EQ(Control<QComboBox>(sheet, kCommon, Common::kOtherMonitors)->currentIndex(), 1);
+        EXPECT_EQ(Control<QComboBox>(sheet, kCommon, Common::kReduceMotion)->currentIndex(), 0);
+        // A damaged number is refused like any other, also in the disabled field.
+        configtest::MessageRecorder messages;
+        Press(sheet, CPropertySheetOptions::kOk);
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].text, "Please enter an integer between 1 and 120.");
+        Control<QLineEdit>(sheet, kCommon, Common::kIdleMinutes)->setText("30");
+        Press(sheet, CPropertySheetOptions::kOk);
+    });
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iReduceMotion), 0);
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iStartWhenIdleMinutes), 30);
 }
 
 TEST_F(SettingsSheetTest, APageThatWasNeverShownWritesNothing)

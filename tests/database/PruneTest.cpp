@@ -1,4 +1,5 @@
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "database/CImageDatabase.h"
 #include "database/DatabaseLimit.h"
 #include "database/PictureAge.h"
+#include "util/ThumbnailCachePath.h"
 #include "util/XML2_Element.h"
 
 namespace {
@@ -161,6 +163,29 @@ TEST_F(PruneTest, DefaultCountLimitKeepsTheHundredNewest)
     for (std::size_t i = 0; i < 20; ++i)
         EXPECT_FALSE(Exists(*entries[i].n)) << i;
     EXPECT_TRUE(Exists(*entries[20].n));
+}
+
+TEST_F(PruneTest, PrunedPicturesLoseTheirSharedThumbnails)
+{
+    const std::vector<EntrySpec> entries = Entries(101);
+    WriteCatalogue(entries);
+    using util::ThumbnailSize;
+    const std::string removed = *entries[0].n;
+    const std::string kept = *entries[1].n;
+    const std::vector<std::string> thumbnails = {
+        util::CachedThumbnailPath(removed, ThumbnailSize::Normal),
+        util::CachedThumbnailPath(removed, ThumbnailSize::Large),
+        util::CachedThumbnailPath(kept, ThumbnailSize::Normal),
+    };
+    for (const std::string& thumbnail : thumbnails) {
+        std::filesystem::create_directories(std::filesystem::path(thumbnail).parent_path());
+        testsupport::WriteFile(thumbnail, "png");
+    }
+    PruneAndList();
+    EXPECT_FALSE(Exists(removed));
+    EXPECT_FALSE(Exists(thumbnails[0]));
+    EXPECT_FALSE(Exists(thumbnails[1]));
+    EXPECT_TRUE(Exists(thumbnails[2]));
 }
 
 TEST_F(PruneTest, LimitsApplyInOrderOfPublicationWhateverTheStoredOrder)
