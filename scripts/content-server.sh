@@ -81,14 +81,27 @@ stop_server() {
   local pidfile=$prefix/nginx.pid pid
   [ -s "$pidfile" ] || return 0
   pid=$(cat "$pidfile")
+  # The master stops its workers; a master that does not go within two minutes
+  # (a machine busy with other work is slow, never that slow) is killed with its
+  # workers, which share its process group.
   kill "$pid" 2> /dev/null || true
-  # Gone, or a zombie that only waits for its parent to collect it.
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2> /dev/null || break
-    [ "$(ps -o stat= -p "$pid" 2> /dev/null | cut -c1)" = Z ] && break
-    sleep 0.05
-  done
+  if ! wait_gone "$pid" 1200; then
+    kill -KILL -- "-$pid" 2> /dev/null || kill -KILL "$pid" 2> /dev/null || true
+    wait_gone "$pid" 1200 || { echo "content-server: nginx $pid did not stop" >&2; return 1; }
+  fi
   rm -f "$pidfile"
+}
+
+# Waits up to COUNT tenths of a second until process PID is gone, or a zombie
+# that only waits for its parent to collect it.
+wait_gone() {
+  local pid=$1 count=$2
+  for _ in $(seq "$count"); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    [ "$(ps -o stat= -p "$pid" 2> /dev/null | cut -c1)" = Z ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 write_config() {
