@@ -167,11 +167,14 @@ start_server() {
   mkdir -p "$prefix/tmp"
   printf '%s:{PLAIN}%s\n' "$list_user" "$list_password" > "$prefix/content.htpasswd"
   printf '%s:{PLAIN}%s\n' "$picture_user" "$picture_password" > "$prefix/pictures.htpasswd"
-  local try candidate
+  local try candidate mark=()
+  # nginx writes its title over the environment it was given, so a test run's
+  # mark goes on its command line, where the test suite's last check looks too.
+  [ -n "${ZANDORO_TEST_RUN:-}" ] && mark=(-g "env ZANDORO_TEST_RUN=$ZANDORO_TEST_RUN;")
   for try in $(seq 20); do
     candidate=${port:-$((20000 + RANDOM % 40000))}
     write_config "$candidate"
-    if nginx -p "$prefix" -c "$prefix/nginx.conf" -e "$prefix/error.log" 2> "$prefix/start.log"; then
+    if nginx -p "$prefix" -c "$prefix/nginx.conf" -e "$prefix/error.log" "${mark[@]}" 2> "$prefix/start.log"; then
       echo "http://127.0.0.1:$candidate" > "$prefix/url"
       cat "$prefix/url"
       return 0

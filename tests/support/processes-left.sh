@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The last test of a run: fails, naming them, when processes started by the tests
 # are still there. Every test carries ZANDORO_TEST_RUN=<mark> in its environment
-# (tests/CMakeLists.txt), and so does every server, daemon or program it starts.
+# (tests/CMakeLists.txt), and so does every server, daemon or program it starts
+# (nginx on its command line, scripts/content-server.sh).
 # Processes on their way out get up to a generous limit to go; those still there
 # then are named and ended by their process id, so that the next run starts clean.
 #   processes-left.sh MARK [LIMIT_SECONDS]
@@ -25,7 +26,13 @@ marked() {
     pid=${dir#/proc/}
     [ -n "${own[$pid]:-}" ] && continue
     # Unreadable (another user's) and finished processes have no environment here.
-    { tr '\0' '\n' < "$dir/environ"; } 2> /dev/null | grep -qxF "ZANDORO_TEST_RUN=$mark" && echo "$pid"
+    if { tr '\0' '\n' < "$dir/environ"; } 2> /dev/null | grep -qxF "ZANDORO_TEST_RUN=$mark"; then
+      echo "$pid"
+    # A program that writes its title over its environment (nginx) carries the
+    # mark on its command line.
+    elif { tr '\0' ' ' < "$dir/cmdline"; } 2> /dev/null | grep -qwF "ZANDORO_TEST_RUN=$mark"; then
+      echo "$pid"
+    fi
   done
 }
 
