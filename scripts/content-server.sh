@@ -81,14 +81,27 @@ stop_server() {
   local pidfile=$prefix/nginx.pid pid
   [ -s "$pidfile" ] || return 0
   pid=$(cat "$pidfile")
+  # The master stops its workers; a master that does not go within two minutes
+  # (a machine busy with other work is slow, never that slow) is killed with its
+  # workers, which share its process group.
   kill "$pid" 2> /dev/null || true
-  # Gone, or a zombie that only waits for its parent to collect it.
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2> /dev/null || break
-    [ "$(ps -o stat= -p "$pid" 2> /dev/null | cut -c1)" = Z ] && break
-    sleep 0.05
-  done
+  if ! wait_gone "$pid" 1200; then
+    kill -KILL -- "-$pid" 2> /dev/null || kill -KILL "$pid" 2> /dev/null || true
+    wait_gone "$pid" 1200 || { echo "content-server: nginx $pid did not stop" >&2; return 1; }
+  fi
   rm -f "$pidfile"
+}
+
+# Waits up to COUNT tenths of a second until process PID is gone, or a zombie
+# that only waits for its parent to collect it.
+wait_gone() {
+  local pid=$1 count=$2
+  for _ in $(seq "$count"); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    [ "$(ps -o stat= -p "$pid" 2> /dev/null | cut -c1)" = Z ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 write_config() {
@@ -154,11 +167,14 @@ start_server() {
   mkdir -p "$prefix/tmp"
   printf '%s:{PLAIN}%s\n' "$list_user" "$list_password" > "$prefix/content.htpasswd"
   printf '%s:{PLAIN}%s\n' "$picture_user" "$picture_password" > "$prefix/pictures.htpasswd"
-  local try candidate
+  local try candidate mark=()
+  # nginx writes its title over the environment it was given, so a test run's
+  # mark goes on its command line, where the test suite's last check looks too.
+  [ -n "${ZANDORO_TEST_RUN:-}" ] && mark=(-g "env ZANDORO_TEST_RUN=$ZANDORO_TEST_RUN;")
   for try in $(seq 20); do
     candidate=${port:-$((20000 + RANDOM % 40000))}
     write_config "$candidate"
-    if nginx -p "$prefix" -c "$prefix/nginx.conf" -e "$prefix/error.log" 2> "$prefix/start.log"; then
+    if nginx -p "$prefix" -c "$prefix/nginx.conf" -e "$prefix/error.log" "${mark[@]}" 2> "$prefix/start.log"; then
       echo "http://127.0.0.1:$candidate" > "$prefix/url"
       cat "$prefix/url"
       return 0

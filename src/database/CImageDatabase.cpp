@@ -1,8 +1,6 @@
 #include "database/CImageDatabase.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +20,7 @@
 #include "database/ExchangeSort.h"
 #include "database/PictureAge.h"
 #include "database/SizeSum.h"
+#include "util/AtomicFile.h"
 #include "util/Exception.h"
 #include "util/Folders.h"
 #include "util/Random.h"
@@ -73,14 +72,17 @@ mode_t CatalogueMode(const std::string& path)
     return 0644;
 }
 
-bool SyncFile(const std::string& path)
+// True when the `attribute` of an entry below `root` is `value`.
+bool AnyEntryHas(const XML2_Element* root, const char* attribute, const std::string& value)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (!root)
         return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        const std::optional<std::string> found = root->getChild(i)->findAttribute(attribute);
+        if (found && *found == value)
+            return true;
+    }
+    return false;
 }
 
 // 0, 1, ..., count - 1.
@@ -156,29 +158,17 @@ bool CImageDatabase::Save(const std::string& path)
         return false;
     SortByTime();
 
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool prepared = fchmod(fd, CatalogueMode(path)) == 0;
-    close(fd);
-    const CImageFolder folder(CImageFolder::FolderOf(path));
-    if (!prepared) {
-        folder.DeleteFile(temporary);
-        return false;
-    }
+    std::string error;
     try {
-        util::xml::XML2_FileWriter writer(temporary);
-        writer.writeDocument(*m_root);
+        return util::ReplaceFile(path, CatalogueMode(path),
+                                 [this](const std::string& temporary) {
+                                     util::xml::XML2_FileWriter writer(temporary);
+                                     writer.writeDocument(*m_root);
+                                 },
+                                 error);
     } catch (const util::IOException&) {
-        folder.DeleteFile(temporary);
         return false;
     }
-    if (!SyncFile(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        folder.DeleteFile(temporary);
-        return false;
-    }
-    return true;
 }
 
 int CImageDatabase::GetCount() const
@@ -222,12 +212,7 @@ bool CImageDatabase::AddEntry(const std::string& address, const std::string& pic
 
 bool CImageDatabase::HasAddress(const std::string& address) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        const std::optional<std::string> value = m_root->getChild(i)->findAttribute(kAddress);
-        if (value && *value == address)
-            return true;
-    }
-    return false;
+    return AnyEntryHas(m_root.get(), kAddress, address);
 }
 
 std::vector<std::string> CImageDatabase::GetAddresses() const
@@ -242,12 +227,7 @@ std::vector<std::string> CImageDatabase::GetAddresses() const
 
 bool CImageDatabase::HasFile(const std::string& path) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        const std::optional<std::string> value = m_root->getChild(i)->findAttribute(kFilePath);
-        if (value && *value == path)
-            return true;
-    }
-    return false;
+    return AnyEntryHas(m_root.get(), kFilePath, path);
 }
 
 std::string CImageDatabase::GetDescription(int i) const

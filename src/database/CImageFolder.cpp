@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
+#include <string_view>
 
 #include "app/AppContext.h"
+#include "util/AtomicFile.h"
 #include "util/Folders.h"
 #include "util/ThumbnailCachePath.h"
 
@@ -29,12 +29,7 @@ struct SplitPath {
 
 SplitPath Split(const std::string& path)
 {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    if (slash == 0)
-        return {"/", path.substr(1)};
-    return {path.substr(0, slash), path.substr(slash + 1)};
+    return {util::FolderOfPath(path), util::FileNameOfPath(path)};
 }
 
 // The path with every link, "." and ".." resolved; empty when it does not exist.
@@ -194,38 +189,9 @@ bool IsPlainName(const std::string& name)
            && name.find('\0') == std::string::npos && !IsCatalogueName(name);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string ErrorText(int code)
 {
     return std::strerror(code);
-}
-
-// Moves `from` to `to` inside the folder unless `to` exists. False with errno
-// EEXIST when it does.
-bool RenameWithoutReplacing(int folderFd, const char* from, const char* to)
-{
-    if (renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a new link fails on an existing name too.
-    if (linkat(folderFd, from, folderFd, to, 0) != 0)
-        return false;
-    unlinkat(folderFd, from, 0);
-    return true;
 }
 
 }
@@ -237,31 +203,7 @@ std::string CImageFolder::WriteTemporaryFile(const char* data, std::size_t size,
         error = ErrorText(errno);
         return {};
     }
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[17];
-        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-        name = std::string(kTemporaryPrefix) + suffix;
-        // 0666: the kernel takes the umask off, as for any file the user makes.
-        fd = openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = ErrorText(errno);
-        return {};
-    }
-    const bool written = WriteAll(fd, data, size) && fsync(fd) == 0;
-    const int writeError = errno;
-    close(fd);
-    if (!written) {
-        unlinkat(folder.fd(), name.c_str(), 0);
-        error = ErrorText(writeError);
-        return {};
-    }
-    return name;
+    return util::WriteTemporaryFileAt(folder.fd(), kTemporaryPrefix, std::string_view(data, size), error);
 }
 
 std::string CImageFolder::CommitTemporaryFile(const std::string& temporary, const std::vector<std::string>& names,
@@ -278,7 +220,7 @@ std::string CImageFolder::CommitTemporaryFile(const std::string& temporary, cons
             failure = EINVAL;
             continue;
         }
-        if (RenameWithoutReplacing(folder.fd(), temporary.c_str(), name.c_str()))
+        if (util::RenameWithoutReplacingAt(folder.fd(), temporary, name))
             return m_path + "/" + name;
         failure = errno;
         if (failure != EEXIST)

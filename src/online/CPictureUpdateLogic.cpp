@@ -180,7 +180,7 @@ void CPictureUpdateLogic::Start()
         m_updateLock.reset(); // a cancelled run's, which would make this one skip
         m_updateLock = std::make_unique<CFolderLock>(m_folder, CFolderLock::Kind::Update, CFolderLock::Wait::TryOnce);
     }
-    m_phase = 1;
+    m_phase = Phase::List;
     m_failedPictures = 0;
     if (m_updateLock->IsTakenElsewhere()) {
         {
@@ -219,7 +219,7 @@ void CPictureUpdateLogic::OnFetchComplete(const CHttpFetcher* fetcher, const std
         m_report->CloseAfter(kCloseAfterLateResultMs);
         return;
     }
-    if (m_phase == 1) {
+    if (m_phase == Phase::List) {
         std::vector<char> bytes;
         m_fetcher->TakeResult(url, bytes);
         const std::string text = TextOf(bytes);
@@ -227,12 +227,12 @@ void CPictureUpdateLogic::OnFetchComplete(const CHttpFetcher* fetcher, const std
             Fail(text);
             return;
         }
-        m_phase = 0;
+        m_phase = Phase::Idle;
         ProcessList(text);
         return;
     }
-    if (m_phase == 2) {
-        m_phase = 0;
+    if (m_phase == Phase::Picture) {
+        m_phase = Phase::Idle;
         OnPictureArrived(url, failed != 0);
     }
 }
@@ -329,7 +329,7 @@ bool CPictureUpdateLogic::FetchNext()
     const int number = static_cast<int>(m_cursor) + 1;
     m_report->SetStatus(util::FormatText(Tr("Loading image %d of %d"), {std::to_string(number), std::to_string(count)}));
     m_report->SetProgress(number, count);
-    m_phase = 2;
+    m_phase = Phase::Picture;
     m_fetcher->SetCredentials(CSettingsStore::ReadString(Settings::strPictureUser),
                               CSettingsStore::ReadString(Settings::strPicturePassword));
     m_fetcher->SetBodyLimit(kPictureLimit);

@@ -86,6 +86,13 @@ public:
     int StoredCount() const;
 
 private:
+    // What the completion of the current fetch means.
+    enum class Phase {
+        Idle,    // no fetch of this run is due: a late completion is dropped
+        List,    // the picture list
+        Picture, // the picture at m_cursor
+    };
+
     struct Offered {
         const util::xml::XML2_Element* element;
         std::string address;
@@ -118,7 +125,7 @@ private:
     IUpdateReport* m_report = nullptr;
     std::string m_listUrl;
     std::string m_folder;
-    int m_phase = 0;
+    Phase m_phase = Phase::Idle;
     bool m_busy = false;
     bool m_closing = false;
 

@@ -1,8 +1,6 @@
 #include "online/CTicker.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "app/TextTables.h"
 #include "online/CHttpFetcher.h"
 #include "online/ServerAddresses.h"
+#include "util/AtomicFile.h"
 #include "util/ByteScrambler.h"
 #include "util/Folders.h"
 #include "util/FormatText.h"
@@ -54,30 +53,14 @@ std::string FieldOf(const XML2_Element& parent, const char* name)
     return value;
 }
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
-// so a reader never sees half a cache. False on any error; `path` is unchanged then.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes)
+// Written all or nothing, so a reader never sees half a cache. False on any
+// error; `path` is unchanged then.
+bool ReplaceCacheFile(const std::string& path, const std::string& bytes)
 {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    return util::ReplaceFile(path, 0600, bytes, error);
 }
 
 std::string Translate(const std::string& english)
@@ -239,7 +222,7 @@ void CTicker::ParseFeed(const std::string& text, bool fromCache)
     if (!fromCache) {
         std::string scrambled = text;
         util::ScrambleBytes(scrambled);
-        ReplaceFileAtomically(CacheFilePath(), scrambled); // a cache that cannot be written is no loss
+        ReplaceCacheFile(CacheFilePath(), scrambled); // a cache that cannot be written is no loss
     }
     AppendItems({});
 }

@@ -37,6 +37,12 @@ bool PathIsTaken(const std::string& path);
 // reader can open without blocking and read to its end.
 bool IsRegularFile(const std::string& path);
 
+// The part of `path` before its last "/"; "." when there is none, "/" for a file
+// in the root folder.
+std::string FolderOfPath(const std::string& path);
+// The part of `path` after its last "/" (all of it when there is none).
+std::string FileNameOfPath(const std::string& path);
+
 // True when `name` matches `pattern` of '*' and '?' wildcards, ignoring ASCII case.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 

@@ -20,6 +20,7 @@
 #include "app/SettingsTable.h"
 #include "XServerRun.h"
 #include "e2e/E2eSupport.h"
+#include "support/StopProcess.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
@@ -74,15 +75,8 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* process : {&program, &windowManager}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
+        for (QProcess* process : {&program, &windowManager})
+            testsupport::StopProcess(*process);
     }
 
     void StartXvfb()

@@ -23,6 +23,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "XServerRun.h"
 #include "support/ContentServer.h"
+#include "support/StopProcess.h"
 #include "support/TempDir.h"
 
 namespace settings = app::Settings;
@@ -87,7 +88,7 @@ public:
                 xcb_flush(m_connection);
                 return false;
             },
-            5000);
+            e2e::kGenerousMs);
     }
 
     // Whether another client holds the keyboard and the pointer: our own grab
@@ -160,14 +161,8 @@ protected:
 
     void TearDown() override
     {
-        if (saver.state() != QProcess::NotRunning) {
-            saver.kill();
-            saver.waitForFinished(3000);
-        }
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
+        for (QProcess* process : {&saver, &windowManager})
+            testsupport::StopProcess(*process);
     }
 
     void StartXvfb()
@@ -175,6 +170,28 @@ protected:
         ASSERT_TRUE(xserver.Start(QSize(kWidth, kHeight))) << "Xvfb gave no display number";
         display = xserver.Display();
         env = xserver.Env();
+    }
+
+    // Starts openbox and waits until it announced itself on the display; skips the
+    // test when openbox is not installed. The caller returns on IsSkipped() or
+    // HasFatalFailure().
+    void StartWindowManager(XClient& client)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            GTEST_SKIP() << "openbox is not installed";
+        ASSERT_TRUE(client.Ready());
+        windowManager.setProcessEnvironment(env);
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
+    }
+
+    // The first movement is where the mouse is; the next one ends the saver.
+    void MoveTheMouse()
+    {
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
+        QThread::msleep(300);
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
     }
 
     QImage Screenshot()
@@ -239,10 +256,7 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
     }
     EXPECT_EQ(saver.state(), QProcess::Running);
 
-    // The first movement is where the mouse is; the next one ends the saver.
-    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
-    QThread::msleep(300);
-    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
+    MoveTheMouse();
     ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
     EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saver.exitCode(), 0);
@@ -260,14 +274,10 @@ TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
 // so a key ends it although another window had the focus when it started.
 TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "openbox is not installed";
     XClient client(display);
-    ASSERT_TRUE(client.Ready());
-    windowManager.setProcessEnvironment(env);
-    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
-    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
+    StartWindowManager(client);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     ASSERT_TRUE(client.MapFocusedWindow());
 
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
@@ -358,9 +368,7 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
     EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_red.jpg"));
     EXPECT_TRUE(std::filesystem::exists(pictures + "/2026_white.jpg"));
 
-    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}, env));
-    QThread::msleep(300);
-    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}, env));
+    MoveTheMouse();
     ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
     EXPECT_EQ(saver.exitCode(), 0);
 }
@@ -371,14 +379,10 @@ TEST_F(SaverRunTest, ShowsNewsAndWeatherAndStoresTheOfferedPictures)
 // SIGTERM. The change's stamp is renewed, so the next start does not fail again.
 TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "openbox is not installed";
     XClient client(display);
-    ASSERT_TRUE(client.Ready());
-    windowManager.setProcessEnvironment(env);
-    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(windowManager.waitForStarted(5000));
-    ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, 10000)) << "openbox did not start";
+    StartWindowManager(client);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     const std::string pictures = folder.path() + "/ZandoroSaverPix";
     std::filesystem::create_directories(pictures);
@@ -404,11 +408,11 @@ TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
         SCOPED_TRACE(ending.name);
         app::CSettingsStore::Write(settings::WallpaperLastUpdate, app::kLongAgo);
         saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
-        ASSERT_TRUE(saver.waitForStarted(5000));
-        ASSERT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, 10000)) << "the keyboard is not grabbed";
+        ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(PollFor([&] { return client.KeyboardHeldElsewhere(); }, e2e::kGenerousMs)) << "the keyboard is not grabbed";
         // The attempt has ended when its stamp is renewed.
         ASSERT_TRUE(PollFor([] { return app::CSettingsStore::ReadString(settings::WallpaperLastUpdate) != app::kLongAgo; },
-                            20000));
+                            e2e::kGenerousMs));
         // The message line in the ticker box carries the failure in light text (a
         // screenshot or two later: the line is drawn in the same turn as the stamp).
         int bright = 0;
@@ -417,7 +421,7 @@ TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
         EXPECT_GT(bright, 50) << "no text on the message line";
         ASSERT_EQ(saver.state(), QProcess::Running);
         ending.end();
-        ASSERT_TRUE(saver.waitForFinished(10000)) << "the saver did not end";
+        ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs)) << "the saver did not end";
         EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(saver.exitCode(), 0);
     }

@@ -23,6 +23,7 @@
 
 #include "e2e/E2eSupport.h"
 #include "e2e/XServerRun.h"
+#include "support/StopProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -90,15 +91,8 @@ protected:
     {
         if (hack > 0 && Alive(hack))
             ::kill(hack, SIGKILL);
-        for (QProcess* process : {&daemon, &xvfb}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
+        for (QProcess* process : {&daemon, &xvfb})
+            testsupport::StopProcess(*process);
     }
 
     void Install()
@@ -154,10 +148,13 @@ protected:
     }
 
     // The user's whole environment: nothing of ours leaks into the daemon or
-    // the hack it starts.
+    // the hack it starts, but for the test run's mark, which shows a daemon or
+    // hack left behind.
     QProcessEnvironment UserEnvironment() const
     {
         QProcessEnvironment environment;
+        if (const char* mark = std::getenv("ZANDORO_TEST_RUN"))
+            environment.insert("ZANDORO_TEST_RUN", QString::fromLatin1(mark));
         const QString userHome = QString::fromStdString(home.path());
         environment.insert("HOME", userHome);
         environment.insert("XDG_CONFIG_HOME", userHome + "/.config");

@@ -2,17 +2,13 @@
 
 #include <cstdlib>
 
+#include "support/StopProcess.h"
+
 namespace e2e {
 
 PrivateXServer::~PrivateXServer()
 {
-    if (m_xvfb.state() == QProcess::NotRunning)
-        return;
-    m_xvfb.terminate();
-    if (!m_xvfb.waitForFinished(3000)) {
-        m_xvfb.kill();
-        m_xvfb.waitForFinished(3000);
-    }
+    testsupport::StopProcess(m_xvfb);
 }
 
 bool PrivateXServer::Start(QSize size)

@@ -80,14 +80,16 @@ TEST(ResourceSound, MissingResourceIsSilent)
     EXPECT_FALSE(platform::PlayResourceSound(99999));
 }
 
-TEST(ResourceSound, PlayingNeverFailsLoudly)
+// Whatever the machine has: with a device the sound plays, without one it is
+// silent. Either way a second request answers as the first did, and both come
+// back while the first may still be loading or playing.
+TEST(ResourceSound, RepeatedPlayingAnswersAlike)
 {
     App();
-    // Whatever the machine has: with a device it plays, without one it is silent.
-    platform::PlayResourceSound(kNewsSound);
-    platform::PlayResourceSound(kNewsSound);
+    const bool first = platform::PlayResourceSound(kNewsSound);
+    const bool second = platform::PlayResourceSound(kNewsSound);
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(second, first);
 }
 
 TEST(ResourceSound, HookSeesRequests)

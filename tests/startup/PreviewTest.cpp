@@ -22,6 +22,7 @@
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "support/StopProcess.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
 
@@ -65,10 +66,7 @@ public:
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            m_process.waitForFinished(5000);
-        }
+        testsupport::StopProcess(m_process);
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -189,10 +187,7 @@ protected:
 
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        testsupport::StopProcess(program);
         if (!ownProfile.empty())
             app::CSettingsStore::SetProfileName(ownProfile);
     }

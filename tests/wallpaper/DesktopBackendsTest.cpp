@@ -29,6 +29,7 @@
 #include "platform/CXfconfWallpaper.h"
 #include "platform/DesktopColour.h"
 #include "platform/WallpaperBackends.h"
+#include "support/StopProcess.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
@@ -259,8 +260,7 @@ TEST_F(DesktopBackendsTest, XfceSetsEveryBackdrop)
         monitor.waitForReadyRead(100);
         seen += monitor.readAllStandardOutput();
     }
-    monitor.terminate();
-    monitor.waitForFinished(3000);
+    testsupport::StopProcess(monitor);
     EXPECT_EQ(seen.count(changed), 2) << seen.toStdString();
 }
 

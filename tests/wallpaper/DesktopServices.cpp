@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 
 #include "platform/CSessionBus.h"
+#include "support/StopProcess.h"
 #include "support/Waiting.h"
 
 namespace testsupport {
@@ -25,17 +26,6 @@ std::string BusConfig(const std::string& folder)
            "<busconfig><type>session</type><listen>unix:dir=" + folder + "</listen>"
            "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-}
-
-void Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
 }
 
 }
@@ -60,8 +50,8 @@ PrivateBus::PrivateBus()
 PrivateBus::~PrivateBus()
 {
     for (auto& program : m_programs)
-        Stop(*program);
-    Stop(m_daemon);
+        StopProcess(*program);
+    StopProcess(m_daemon);
     setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
 }
 
@@ -114,7 +104,7 @@ PrivateDisplay::PrivateDisplay(QSize size)
 
 PrivateDisplay::~PrivateDisplay()
 {
-    Stop(m_xvfb);
+    StopProcess(m_xvfb);
     unsetenv("DISPLAY");
 }
 

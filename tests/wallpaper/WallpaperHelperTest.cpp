@@ -14,6 +14,7 @@
 #include "app/SettingsTable.h"
 #include "image/PLBlit.h"
 #include "image/PLFilterResizeGaussian.h"
+#include "support/SyncRecorder.h"
 #include "support/TempDir.h"
 #include "util/Folders.h"
 #include "util/TimeStamp.h"
@@ -194,6 +195,25 @@ TEST_F(WallpaperHelperTest, AlternatesFileNamesWhereTheDesktopNeedsANewName)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(util::GetWindowsFolder()))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+// The file reaches the disk under its temporary name, before it takes the
+// wallpaper's name, and the folder after the rename: a power cut leaves the old
+// wallpaper or the whole new one.
+TEST_F(WallpaperHelperTest, TheWallpaperFileIsFlushedBeforeAndAfterTheRename)
+{
+    const std::string path = wallpaper::WallpaperFile::NextPath("", false);
+    std::filesystem::create_directories(util::GetWindowsFolder());
+    const std::string data = std::filesystem::canonical(util::GetWindowsFolder()).string();
+    PLAnyBmp bmp;
+    testsupport::MakePattern(bmp, 16, 8);
+    const testsupport::SyncRecorder syncs;
+    wallpaper::WallpaperFile::Write(path, bmp);
+    const std::vector<std::string> paths = syncs.Paths();
+    ASSERT_EQ(paths.size(), 2u);
+    const std::string name = std::filesystem::path(path).filename().string();
+    EXPECT_EQ(paths[0].rfind(data + "/" + name + ".", 0), 0u) << paths[0];
+    EXPECT_EQ(paths[1], data);
 }
 
 // Each failure says so, and leaves the desktop and the wallpaper file as they were.

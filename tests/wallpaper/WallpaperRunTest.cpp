@@ -16,6 +16,7 @@
 #include "WallpaperTestSupport.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
+#include "support/StopProcess.h"
 #include "support/TestApplication.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
@@ -41,10 +42,7 @@ protected:
 
     void TearDown() override
     {
-        if (saver.state() == QProcess::NotRunning)
-            return;
-        saver.kill();
-        saver.waitForFinished(3000);
+        testsupport::StopProcess(saver);
     }
 
     QImage Screenshot()
