@@ -13,6 +13,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "online/CTickerContent.h"
+#include "saver/BackgroundFill.h"
 #include "saver/BitmapOps.h"
 #include "saver/CScreenLayout.h"
 #include "saver/IPainterHost.h"
@@ -149,6 +150,7 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     m_smallFont = MakeFont("Arial", 15, QFont::Normal);
     RegisterLabels();
     BuildBackground();
+    BuildClocks();
 }
 
 CSlideshowPainter::~CSlideshowPainter() = default;
@@ -167,6 +169,25 @@ QFont CSlideshowPainter::MakeFont(const char* face, double heightUnits, int weig
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
+}
+
+BackgroundTexture CSlideshowPainter::ArtworkTexture(const CScreenLayout& layout)
+{
+    // The artwork's weave repeats every 32 units both ways, in phase with its
+    // top-left corner; its outer 6 units hold no drawn element on any side.
+    BackgroundTexture texture;
+    texture.period = 32 / layout.scale();
+    texture.edgeDepth = std::max(1, layout.Len(6));
+    texture.poolRadius = layout.Len(16);
+    return texture;
+}
+
+bool CSlideshowPainter::FillsBeyondCanvas() const
+{
+    // A portrait screen keeps its bands: the artwork would have to continue far
+    // beyond anything it shows.
+    return m_windowSize.width() >= m_windowSize.height()
+           && app::CSettingsStore::ReadFlag(app::Settings::bFillWideScreens);
 }
 
 bool CSlideshowPainter::FullScreenMode() const
@@ -195,9 +216,36 @@ void CSlideshowPainter::BuildBackground()
         const QPoint at((m_background.width() - view.width()) / 2,
                         (m_background.height() - view.height()) / 2);
         CopyRect(view, view.rect(), m_background, at);
+        m_canvas = QRect(at, view.size()).intersected(m_background.rect());
+        if (FillsBeyondCanvas())
+            ContinueBeyondCanvas(m_background, m_canvas, ArtworkTexture(m_layout));
     } catch (const PLTextException& e) {
         ReportEmbeddedPictureError(e);
     }
+}
+
+void CSlideshowPainter::BuildClocks()
+{
+    if (!app::CSettingsStore::ReadFlag(app::Settings::bShowClock))
+        return;
+    const QLocale locale = CClockFace::ProgramLocale();
+    m_clock = std::make_unique<CClockFace>(m_layout.clockRect.toQRect(), MakeFont("Verdana", 36, QFont::Bold),
+                                           locale);
+
+    // In the status band's font at its left end, as wide as the widest time, and
+    // below the lowest bottom a full-screen picture can have.
+    const QFontMetrics metrics(m_bodyFont);
+    const CClockFace measure(QRect(), m_bodyFont, locale);
+    int width = 0;
+    for (const QTime sample : {QTime(23, 58), QTime(10, 58), QTime(0, 0)})
+        width = std::max(width, metrics.horizontalAdvance(measure.Text(sample)) + 4);
+    const double s = m_layout.scale();
+    const int left = m_layout.offset.x() + 20;
+    const int bottom = m_layout.offset.y() + m_layout.designSize.height();
+    const int lowestPicture = bottom + static_cast<int>(-50 / s);
+    const int th = metrics.height();
+    const int top = std::max(bottom - th - 20, lowestPicture);
+    m_fullScreenClock = std::make_unique<CClockFace>(QRect(left, top, width, th), m_bodyFont, locale);
 }
 
 void CSlideshowPainter::BuildTickerPictures()
@@ -307,6 +355,23 @@ void CSlideshowPainter::DrawDescription(QImage& screen, const QRect& clip) const
     DrawTextAt(p, m_descriptionAnchor.x() + 1, m_descriptionAnchor.y() + 1, text, true);
     p.setPen(Qt::white);
     DrawTextAt(p, m_descriptionAnchor.x(), m_descriptionAnchor.y(), text, true);
+}
+
+const CClockFace* CSlideshowPainter::Clock() const
+{
+    return FullScreenMode() ? m_fullScreenClock.get() : m_clock.get();
+}
+
+QRect CSlideshowPainter::ClockRect() const
+{
+    const CClockFace* clock = Clock();
+    return clock ? clock->Rect() : QRect();
+}
+
+void CSlideshowPainter::DrawClock(QImage& screen, const QRect& clip, const QTime& time) const
+{
+    if (const CClockFace* clock = Clock())
+        clock->Draw(screen, clip, time);
 }
 
 void CSlideshowPainter::DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight)
@@ -436,8 +501,11 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         const int left = m_layout.offset.x();
         const int w = left + m_layout.designSize.width();
         const int h = m_layout.offset.y() + m_layout.designSize.height();
-        // A text wider than the line keeps its start and loses its end.
-        const QString shown = metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40));
+        // A text wider than the line keeps its start and loses its end; the
+        // clock keeps the band's left end.
+        const int clockRoom = m_fullScreenClock ? m_fullScreenClock->Rect().width() + 20 : 0;
+        const QString shown =
+            metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40 - clockRoom));
         const int tw = metrics.horizontalAdvance(shown);
         const int th = metrics.height();
         const QRect band(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
@@ -448,6 +516,7 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         p.drawText(QRect(QPoint(w - tw - 20, h - th - 20), QPoint(w - 21, h - 21)),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
         p.end();
+        DrawClock(screen, band);
         m_host.ScreenChanged(band);
         return;
     }
