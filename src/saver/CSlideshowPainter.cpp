@@ -232,20 +232,22 @@ void CSlideshowPainter::BuildClocks()
     m_clock = std::make_unique<CClockFace>(m_layout.clockRect.toQRect(), MakeFont("Verdana", 36, QFont::Bold),
                                            locale);
 
-    // In the status band's font at its left end, as wide as the widest time, and
-    // below the lowest bottom a full-screen picture can have.
+    // In the status band's font at its left end, as large as the largest time,
+    // and below the lowest bottom a full-screen picture can have.
     const QFontMetrics metrics(m_bodyFont);
     const CClockFace measure(QRect(), m_bodyFont, locale);
-    int width = 0;
-    for (const QTime sample : {QTime(23, 58), QTime(10, 58), QTime(0, 0)})
-        width = std::max(width, metrics.horizontalAdvance(measure.Text(sample)) + 4);
+    QSize size;
+    for (const QTime sample : {QTime(23, 58), QTime(10, 58), QTime(0, 0)}) {
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft | Qt::AlignTop,
+                                                  measure.Text(sample));
+        size = size.expandedTo(bounds.size() + QSize(4, 0));
+    }
     const double s = m_layout.scale();
     const int left = m_layout.offset.x() + 20;
     const int bottom = m_layout.offset.y() + m_layout.designSize.height();
     const int lowestPicture = bottom + static_cast<int>(-50 / s);
-    const int th = metrics.height();
-    const int top = std::max(bottom - th - 20, lowestPicture);
-    m_fullScreenClock = std::make_unique<CClockFace>(QRect(left, top, width, th), m_bodyFont, locale);
+    const int top = std::max(bottom - size.height() - 20, lowestPicture);
+    m_fullScreenClock = std::make_unique<CClockFace>(QRect(QPoint(left, top), size), m_bodyFont, locale);
 }
 
 void CSlideshowPainter::BuildTickerPictures()

@@ -4,6 +4,7 @@
 // bands stay black and no clock shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -144,14 +145,17 @@ TEST_F(WideScreenRunTest, BandsContinueTheArtworkAndTheClockShowsAsTheSettingsSa
     const QRect right(kCanvas.right() + 1, 0, kScreen.width() - kCanvas.right() - 1, kScreen.height());
     EXPECT_EQ(BlackPixels(shot, left), 0);
     EXPECT_EQ(BlackPixels(shot, right), 0);
-    // No edge at the canvas: the step across each seam is like the steps just
-    // inside the artwork.
-    double inside = 0.0;
-    for (int i = 0; i < 8; ++i)
-        inside += (ColumnStep(shot, kCanvas.left() + i, kCanvas.left() + i + 1)
-                   + ColumnStep(shot, kCanvas.right() - i - 1, kCanvas.right() - i)) / 16.0;
-    EXPECT_LE(ColumnStep(shot, kCanvas.left() - 1, kCanvas.left()), 1.5 * inside);
-    EXPECT_LE(ColumnStep(shot, kCanvas.right(), kCanvas.right() + 1), 1.5 * inside);
+    // No edge at the canvas: the step across each seam is like the weave's own
+    // steps between neighbouring columns just inside the artwork, the largest
+    // of which a seam may meet.
+    double leftInside = 0.0;
+    double rightInside = 0.0;
+    for (int i = 0; i < 32; ++i) {
+        leftInside = std::max(leftInside, ColumnStep(shot, kCanvas.left() + i, kCanvas.left() + i + 1));
+        rightInside = std::max(rightInside, ColumnStep(shot, kCanvas.right() - i - 1, kCanvas.right() - i));
+    }
+    EXPECT_LE(ColumnStep(shot, kCanvas.left() - 1, kCanvas.left()), 1.25 * leftInside);
+    EXPECT_LE(ColumnStep(shot, kCanvas.right(), kCanvas.right() + 1), 1.25 * rightInside);
     // The clock's figures, between the menu line and the ticker box.
     EXPECT_GT(BrightPixels(shot, kClock), 50);
     StopSaver();

@@ -153,7 +153,7 @@ TEST_F(ClockTest, WithFullScreenPicturesItStandsInTheStatusBandBelowEveryPicture
             EXPECT_EQ(NonBlackPixels(host->screen, clock), 0) << name << " " << path;
         }
         for (const QTime time : kWideTimes)
-            EXPECT_TRUE(clock.contains(painter->Clock()->TextRect(time))) << name << " " << clock.x() << "," << clock.y() << " " << clock.width() << "x" << clock.height() << " text " << painter->Clock()->TextRect(time).x() << "," << painter->Clock()->TextRect(time).y() << " " << painter->Clock()->TextRect(time).width() << "x" << painter->Clock()->TextRect(time).height();
+            EXPECT_TRUE(clock.contains(painter->Clock()->TextRect(time))) << name;
 
         // A long status line gives way to the clock, which stays.
         host->screen.fill(Qt::black);
