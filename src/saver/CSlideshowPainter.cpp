@@ -250,6 +250,31 @@ void CSlideshowPainter::BuildClocks()
     m_fullScreenClock = std::make_unique<CClockFace>(QRect(QPoint(left, top), size), m_bodyFont, locale);
 }
 
+void CSlideshowPainter::BuildLitBoxContinuation()
+{
+    // The lit box is lighter than the artwork's box, whose continuation the
+    // background holds: where the box meets the canvas edge, the lit box gets
+    // its own continuation, drawn whenever its right end is.
+    m_litBoxBeyond = QImage();
+    const LayoutRect& ticker = m_layout.tickerRect;
+    const int beyond = m_background.width() - ticker.right;
+    if (!FillsBeyondCanvas() || FullScreenMode() || m_tickerBox.isNull() || beyond <= 0
+        || ticker.right < m_canvas.right())
+        return;
+    QImage wide(m_tickerBox.width() + beyond, m_tickerBox.height(), QImage::Format_RGB32);
+    CopyRect(m_tickerBox, m_tickerBox.rect(), wide, QPoint(0, 0));
+    ContinueBeyondCanvas(wide, m_tickerBox.rect(), ArtworkTexture(m_layout));
+    m_litBoxBeyond = wide.copy(m_tickerBox.width(), 0, beyond, m_tickerBox.height());
+}
+
+QRect CSlideshowPainter::TickerArea() const
+{
+    const QRect ticker = m_layout.tickerRect.toQRect();
+    if (m_litBoxBeyond.isNull() || FullScreenMode())
+        return ticker;
+    return ticker.united(QRect(QPoint(m_layout.tickerRect.right, ticker.top()), m_litBoxBeyond.size()));
+}
+
 void CSlideshowPainter::BuildTickerPictures()
 {
     try {
@@ -258,6 +283,7 @@ void CSlideshowPainter::BuildTickerPictures()
         PLAnyBmp sizedBox;
         ResizeBilinear(box, sizedBox, m_layout.tickerRect.width(), m_layout.tickerRect.height());
         m_tickerBox = ImageView(sizedBox).copy();
+        BuildLitBoxContinuation();
 
         PLAnyBmp strip;
         DecodeResource(m_pictures->Decoder(), kStripResource, strip);
@@ -476,21 +502,33 @@ void CSlideshowPainter::ActivityStep(bool idle)
 {
     const LayoutRect& ticker = m_layout.tickerRect;
     QImage& screen = m_host.Screen();
+    const bool beyond = !m_litBoxBeyond.isNull() && !FullScreenMode();
+    const QPoint beyondAt(ticker.right, ticker.top);
     if (idle) {
         CopyRect(m_tickerBox, m_tickerBox.rect(), screen, QPoint(ticker.left, ticker.top));
-        m_host.ScreenChanged(ticker.toQRect());
+        if (beyond)
+            CopyRect(m_litBoxBeyond, m_litBoxBeyond.rect(), screen, beyondAt);
+        m_host.ScreenChanged(TickerArea());
         return;
     }
     const int half = ticker.height() / 2;
+    const QRect area = TickerArea();
     if (m_activityStep == 0) {
-        m_host.RepaintNow(QRect(ticker.left, ticker.top + half, ticker.width(), ticker.height() - half));
+        m_host.RepaintNow(QRect(area.left(), ticker.top + half, area.width(), ticker.height() - half));
     } else {
         const int x = m_layout.activitySteps[static_cast<std::size_t>(m_activityStep - 1)];
         const int width = std::clamp(x - ticker.left, 0, m_tickerBox.width());
         const int boxHalf = m_tickerBox.height() / 2;
         const QRect part(0, boxHalf, width, m_tickerBox.height() - boxHalf);
         CopyRect(m_tickerBox, part, screen, QPoint(ticker.left, ticker.top + boxHalf));
-        m_host.ScreenChanged(part.translated(ticker.left, ticker.top));
+        QRect changed = part.translated(ticker.left, ticker.top);
+        // The sweep's last step lights the box to its right end.
+        if (beyond && width == m_tickerBox.width()) {
+            const QRect rest(0, boxHalf, m_litBoxBeyond.width(), m_litBoxBeyond.height() - boxHalf);
+            CopyRect(m_litBoxBeyond, rest, screen, beyondAt + QPoint(0, boxHalf));
+            changed = changed.united(rest.translated(beyondAt));
+        }
+        m_host.ScreenChanged(changed);
     }
     m_activityStep = (m_activityStep + 1) % (CScreenLayout::kActivityStepCount + 1);
 }

@@ -88,6 +88,10 @@ public:
     // One step of the activity animation; with `idle` the whole lit box is
     // copied and the step counter stays.
     void ActivityStep(bool idle);
+    // The ticker box with, where the background continues beyond the canvas
+    // beside it, that continuation: what the lit box's drawing covers and what
+    // is repainted to put it out.
+    QRect TickerArea() const;
     int ActivityCounter() const { return m_activityStep; }
     // Draws `text` as the status line.
     void DrawStatusText(const std::string& text);
@@ -125,6 +129,7 @@ public:
 private:
     void BuildBackground();
     void BuildClocks();
+    void BuildLitBoxContinuation();
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
     // Panel `panel` cleared to the strip picture under it, for new content.
@@ -149,6 +154,7 @@ private:
     QRect m_canvas;      // the artwork inside m_background
     QImage m_tickerBox;  // lit ticker box, TickerRect's size
     QImage m_strip;      // strip under the panels, BottomStrip's size
+    QImage m_litBoxBeyond; // the lit box continued to the window's edge, or null
     std::unique_ptr<CPictureLoader> m_pictures;
     std::unique_ptr<CPanelFader> m_panels;
     std::unique_ptr<CClockFace> m_clock;           // normal layout

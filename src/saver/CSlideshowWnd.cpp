@@ -309,7 +309,7 @@ void CSlideshowWnd::OnTimer(int id)
         m_timers.Stop(kTimerStopActivity);
         m_activity = false;
         m_timers.Stop(kTimerActivity);
-        RepaintNow(m_layout.tickerRect.toQRect());
+        RepaintNow(m_state->Painter().TickerArea());
         break;
     case kTimerWeatherPanel:
         m_timers.Stop(kTimerWeatherPanel);

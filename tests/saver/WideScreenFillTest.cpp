@@ -226,3 +226,29 @@ TEST_F(WideScreenFillTest, FillRepeatsAPeriodicTextureExactlyAndStaysInsideTheIm
         for (int x = 0; x < edge.width(); ++x)
             EXPECT_EQ(edge.pixel(x, y), qRgb(90, 100, 110)) << x << "," << y;
 }
+
+TEST_F(WideScreenFillTest, LitTickerBoxContinuesToTheScreenEdgeAndGoesOutWithIt)
+{
+    // The lit box is lighter than the artwork's box: lit, its right end meets
+    // its own continuation, not the artwork's.
+    const QSize size(1920, 1080);
+    const saver::CScreenLayout layout = testsupport::LayoutFor(size);
+    testsupport::FakePainterHost host(size);
+    saver::CSlideshowPainter painter(layout, size, host);
+    painter.BuildTickerPictures();
+    host.screen = painter.Background().copy();
+    painter.ActivityStep(true);
+
+    const saver::LayoutRect& ticker = layout.tickerRect;
+    const QRect area = painter.TickerArea();
+    EXPECT_EQ(area, QRect(QPoint(ticker.left, ticker.top), QPoint(size.width() - 1, ticker.bottom - 1)));
+    EXPECT_EQ(host.changed.back(), area);
+    const int top = ticker.top + 2;
+    const int bottom = ticker.bottom - 3;
+    const double inside = MeanColumnStep(host.screen, ticker.right - 5, 3, top, bottom);
+    const double seam = ColumnStep(host.screen, ticker.right - 1, ticker.right, top, bottom);
+    EXPECT_LE(seam, inside * 1.5 + 0.5);
+    // The continuation is the lit box's: its rows differ from the background's.
+    EXPECT_FALSE(SameBytes(host.screen, painter.Background(),
+                           QRect(ticker.right + 10, ticker.top + 5, 50, ticker.height() / 3)));
+}
