@@ -263,7 +263,10 @@ void CSlideshowPainter::BuildLitBoxContinuation()
         return;
     QImage wide(m_tickerBox.width() + beyond, m_tickerBox.height(), QImage::Format_RGB32);
     CopyRect(m_tickerBox, m_tickerBox.rect(), wide, QPoint(0, 0));
-    ContinueBeyondCanvas(wide, m_tickerBox.rect(), ArtworkTexture(m_layout));
+    // The box is a smooth panel with no weave: its rows go on in their tone.
+    BackgroundTexture plain = ArtworkTexture(m_layout);
+    plain.period = 0.0;
+    ContinueBeyondCanvas(wide, m_tickerBox.rect(), plain);
     m_litBoxBeyond = wide.copy(m_tickerBox.width(), 0, beyond, m_tickerBox.height());
 }
 

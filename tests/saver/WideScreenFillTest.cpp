@@ -249,6 +249,9 @@ TEST_F(WideScreenFillTest, LitTickerBoxContinuesToTheScreenEdgeAndGoesOutWithIt)
     const double seam = ColumnStep(host.screen, ticker.right - 1, ticker.right, top, bottom);
     EXPECT_LE(seam, inside * 1.5 + 0.5);
     // The continuation is the lit box's: its rows differ from the background's.
+    // The box is a smooth panel: its rows go on without any pattern.
     EXPECT_FALSE(SameBytes(host.screen, painter.Background(),
                            QRect(ticker.right + 10, ticker.top + 5, 50, ticker.height() / 3)));
+    EXPECT_EQ(MeanColumnStep(host.screen, ticker.right, size.width() - ticker.right - 1, ticker.top, ticker.bottom - 1),
+              0.0);
 }
