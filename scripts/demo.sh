@@ -120,9 +120,10 @@ if [ $headless -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry > 
   exit
 fi
 
-# Headless: a 1600 x 1200 X server of our own, a screenshot, then the mouse ends the saver.
+# Headless: a 1920 x 1080 X server of our own (a wide screen, so the background
+# continues beside the 1440 x 1080 canvas), a screenshot, then the mouse ends the saver.
 displayfile=$demo/runtime/display
-Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5> "$displayfile" > "$demo/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5> "$displayfile" > "$demo/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2> /dev/null || true
@@ -146,7 +147,8 @@ xdotool mousemove 5 5
 "$saver" -s > "$demo/saver.log" 2>&1 &
 saverpid=$!
 # The news and weather panels fade in and out at random moments: the screenshot
-# is taken once both show text (or when the demo's time is up).
+# is taken once both show text (or when the demo's time is up). The areas are the
+# panels' text on the canvas, which starts 240 pixels from the left.
 bright() { # fraction of bright pixels in the screenshot's area $1 (WxH+X+Y)
   convert "$root/demo.png" -crop "$1" -colorspace Gray -threshold 70% -format '%[fx:mean]' info:
 }
@@ -158,9 +160,9 @@ for _ in $(seq "${ZANDORO_DEMO_SECONDS:-40}"); do
   sleep 1
 done
 echo "Screenshot: demo.png"
-xdotool mousemove 800 600
+xdotool mousemove 960 540
 sleep 0.2
-xdotool mousemove 820 640
+xdotool mousemove 980 580
 for _ in $(seq 50); do
   kill -0 "$saverpid" 2> /dev/null || break
   sleep 0.1

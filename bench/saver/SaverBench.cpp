@@ -1,6 +1,9 @@
 // Saver display benchmarks: a picture change on a 1600 x 1200 view against the
-// decode alone, one fade step of a panel, the time from process start to the
-// first picture painted, and the peak memory while showing 4000 x 3000 pictures.
+// decode alone, and on a 1920 x 1080 view with and without the background
+// continued beyond the canvas; the cost of building a view's background and of
+// the continuation alone; the clock's repaint each minute; one fade step of a
+// panel, the time from process start to the first picture painted, and the peak
+// memory while showing 4000 x 3000 pictures.
 //
 // Pictures: the most detailed photograph (largest file) of at least the wanted
 // size in $ZANDORO_BENCH_PICTURES (scripts/bench-image.sh points it at the
@@ -35,6 +38,7 @@
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "platform/CAppServices.h"
+#include "saver/BackgroundFill.h"
 #include "saver/CFadePanel.h"
 #include "saver/CSaverWnd.h"
 #include "saver/CSlideshowPainter.h"
@@ -129,6 +133,116 @@ void BM_PictureChange(benchmark::State& state)
 // The fit and the compose run on the decoder's worker thread: timed by the wall
 // clock, with the CPU time of the whole process.
 BENCHMARK(BM_PictureChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A picture change on a 1920 x 1080 view, with the background continued beyond
+// the canvas (range 1) or black beside it (0): the continuation is built with
+// the view, so the change itself does the same work either way.
+void BM_PictureChangeWide(benchmark::State& state)
+{
+    const std::string path = benchsupport::BenchPicture(WorkFolder(), 1600, 1200);
+    UseBenchSettings(PictureFolder("one", 1, path));
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, static_cast<int>(state.range(0)));
+    saver::CSlideshowWnd view(false);
+    view.resize(1920, 1080);
+    view.show();
+    view.Create();
+    const QRect box = view.Layout().pictureRect.toQRect();
+    for (auto _ : state) {
+        view.Painter()->LoadPicture(path, "Picture");
+        view.RepaintNow(box);
+        view.repaint(box);
+    }
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, 1);
+}
+BENCHMARK(BM_PictureChangeWide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A painter host that only holds the screen.
+class ScreenOnlyHost : public saver::IPainterHost {
+public:
+    explicit ScreenOnlyHost(QSize size) : m_screen(size, QImage::Format_RGB32) {}
+    QImage& Screen() override { return m_screen; }
+    void ScreenChanged(const QRect&) override {}
+    void RepaintNow(const QRect&) override {}
+    std::uint32_t& OverlayFlags() override { return m_flags; }
+
+private:
+    QImage m_screen;
+    std::uint32_t m_flags = 0;
+};
+
+saver::CScreenLayout LayoutFor(QSize window)
+{
+    saver::CScreenLayout layout;
+    layout.ApplyScale(saver::CScreenLayout::ScaleFor(window), window);
+    return layout;
+}
+
+// What a view's painter costs to build (fonts, the artwork decoded, scaled and
+// placed) for a window of range 0 x range 1, with the background continued
+// beyond the canvas (range 2 = 1) or not.
+void BM_ViewBackground(benchmark::State& state)
+{
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    app::CSettingsStore::SetProfileName("zandoro-saver-bench");
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, static_cast<int>(state.range(2)));
+    const saver::CScreenLayout layout = LayoutFor(size);
+    ScreenOnlyHost host(size);
+    for (auto _ : state) {
+        const saver::CSlideshowPainter painter(layout, size, host);
+        benchmark::DoNotOptimize(painter.Background().constBits());
+    }
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, 1);
+}
+BENCHMARK(BM_ViewBackground)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({2560, 1080, 0})
+    ->Args({2560, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The continuation alone, on the background of a window of range 0 x range 1.
+void BM_WideScreenFill(benchmark::State& state)
+{
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    app::CSettingsStore::SetProfileName("zandoro-saver-bench");
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, 0);
+    const saver::CScreenLayout layout = LayoutFor(size);
+    ScreenOnlyHost host(size);
+    const saver::CSlideshowPainter painter(layout, size, host);
+    const saver::BackgroundTexture texture = saver::CSlideshowPainter::ArtworkTexture(layout);
+    QImage background;
+    for (auto _ : state) {
+        state.PauseTiming();
+        background = painter.Background().copy();
+        state.ResumeTiming();
+        saver::ContinueBeyondCanvas(background, painter.CanvasRect(), texture);
+        benchmark::DoNotOptimize(background.constBits());
+    }
+    app::CSettingsStore::Write(app::Settings::bFillWideScreens, 1);
+}
+BENCHMARK(BM_WideScreenFill)->Args({1920, 1080})->Args({2560, 1080})->Args({1280, 1024})->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// What the clock costs each minute on a 1920 x 1080 view: the repaint of its
+// rectangle and the copy to the window.
+void BM_ClockMinute(benchmark::State& state)
+{
+    UseBenchSettings(PictureFolder("one", 1, benchsupport::BenchPicture(WorkFolder(), 1600, 1200)));
+    app::CSettingsStore::Write(app::Settings::bShowClock, 1);
+    saver::CSlideshowWnd view(false);
+    view.resize(1920, 1080);
+    view.show();
+    view.Create();
+    const QRect clock = view.Painter()->ClockRect();
+    for (auto _ : state) {
+        view.OnTimer(saver::CSlideshowWnd::kTimerClock);
+        view.repaint(clock);
+    }
+    app::CSettingsStore::Write(app::Settings::bShowClock, 0);
+}
+BENCHMARK(BM_ClockMinute)->Unit(benchmark::kMicrosecond);
 
 // One step of a fade: blend the news panel (890 x 257) over its background and
 // copy the result to the window.

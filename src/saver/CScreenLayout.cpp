@@ -29,6 +29,7 @@ CScreenLayout::CScreenLayout()
     , bottomStrip{0, 943, 1600, 1200}
     , newsPanelRect{0, 943, 890, 1200}
     , weatherPanelRect{890, 943, 1600, 1200}
+    , clockRect{1236, 684, 1575, 740}
     , progressAnchor(848, 170)
     , activitySteps{1250, 1278, 1306, 1335, 1364, 1395, 1431, 1476, 1533, 1600}
 {
@@ -51,7 +52,7 @@ void CScreenLayout::ApplyScale(double s, QSize window)
     offset = QPoint((window.width() - designSize.width()) / 2,
                     (window.height() - designSize.height()) / 2);
     for (LayoutRect* r : {&pictureRect, &pictureInnerRect, &tickerRect, &statusRect,
-                          &tickerStatusRect, &bottomStrip, &newsPanelRect, &weatherPanelRect})
+                          &tickerStatusRect, &bottomStrip, &newsPanelRect, &weatherPanelRect, &clockRect})
         *r = ScaleRect(*r, s, offset);
     progressAnchor = QPoint(ScaleValue(progressAnchor.x(), s) + offset.x(),
                             ScaleValue(progressAnchor.y(), s) + offset.y());

@@ -60,6 +60,7 @@ public:
     LayoutRect bottomStrip;      // size of the strip under the two panels
     LayoutRect newsPanelRect;
     LayoutRect weatherPanelRect;
+    LayoutRect clockRect;        // the clock, between the menu line and the ticker box
     QPoint progressAnchor;       // top-left corner of the download progress window
     std::array<int, kActivityStepCount> activitySteps;
 

@@ -13,6 +13,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "online/CTickerContent.h"
+#include "saver/BackgroundFill.h"
 #include "saver/BitmapOps.h"
 #include "saver/CScreenLayout.h"
 #include "saver/IPainterHost.h"
@@ -149,6 +150,7 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     m_smallFont = MakeFont("Arial", 15, QFont::Normal);
     RegisterLabels();
     BuildBackground();
+    BuildClocks();
 }
 
 CSlideshowPainter::~CSlideshowPainter() = default;
@@ -167,6 +169,25 @@ QFont CSlideshowPainter::MakeFont(const char* face, double heightUnits, int weig
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
+}
+
+BackgroundTexture CSlideshowPainter::ArtworkTexture(const CScreenLayout& layout)
+{
+    // The artwork's weave repeats every 32 units both ways, in phase with its
+    // top-left corner; its outer 6 units hold no drawn element on any side.
+    BackgroundTexture texture;
+    texture.period = 32 / layout.scale();
+    texture.edgeDepth = std::max(1, layout.Len(6));
+    texture.poolRadius = layout.Len(16);
+    return texture;
+}
+
+bool CSlideshowPainter::FillsBeyondCanvas() const
+{
+    // A portrait screen keeps its bands: the artwork would have to continue far
+    // beyond anything it shows.
+    return m_windowSize.width() >= m_windowSize.height()
+           && app::CSettingsStore::ReadFlag(app::Settings::bFillWideScreens);
 }
 
 bool CSlideshowPainter::FullScreenMode() const
@@ -195,9 +216,66 @@ void CSlideshowPainter::BuildBackground()
         const QPoint at((m_background.width() - view.width()) / 2,
                         (m_background.height() - view.height()) / 2);
         CopyRect(view, view.rect(), m_background, at);
+        m_canvas = QRect(at, view.size()).intersected(m_background.rect());
+        if (FillsBeyondCanvas())
+            ContinueBeyondCanvas(m_background, m_canvas, ArtworkTexture(m_layout));
     } catch (const PLTextException& e) {
         ReportEmbeddedPictureError(e);
     }
+}
+
+void CSlideshowPainter::BuildClocks()
+{
+    if (!app::CSettingsStore::ReadFlag(app::Settings::bShowClock))
+        return;
+    const QLocale locale = CClockFace::ProgramLocale();
+    m_clock = std::make_unique<CClockFace>(m_layout.clockRect.toQRect(), MakeFont("Verdana", 36, QFont::Bold),
+                                           locale);
+
+    // In the status band's font at its left end, as large as the largest time,
+    // and below the lowest bottom a full-screen picture can have.
+    const QFontMetrics metrics(m_bodyFont);
+    const CClockFace measure(QRect(), m_bodyFont, locale);
+    QSize size;
+    for (const QTime sample : {QTime(23, 58), QTime(10, 58), QTime(0, 0)}) {
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft | Qt::AlignTop,
+                                                  measure.Text(sample));
+        size = size.expandedTo(bounds.size() + QSize(4, 0));
+    }
+    const double s = m_layout.scale();
+    const int left = m_layout.offset.x() + 20;
+    const int bottom = m_layout.offset.y() + m_layout.designSize.height();
+    const int lowestPicture = bottom + static_cast<int>(-50 / s);
+    const int top = std::max(bottom - size.height() - 20, lowestPicture);
+    m_fullScreenClock = std::make_unique<CClockFace>(QRect(QPoint(left, top), size), m_bodyFont, locale);
+}
+
+void CSlideshowPainter::BuildLitBoxContinuation()
+{
+    // The lit box is lighter than the artwork's box, whose continuation the
+    // background holds: where the box meets the canvas edge, the lit box gets
+    // its own continuation, drawn whenever its right end is.
+    m_litBoxBeyond = QImage();
+    const LayoutRect& ticker = m_layout.tickerRect;
+    const int beyond = m_background.width() - ticker.right;
+    if (!FillsBeyondCanvas() || FullScreenMode() || m_tickerBox.isNull() || beyond <= 0
+        || ticker.right < m_canvas.right())
+        return;
+    QImage wide(m_tickerBox.width() + beyond, m_tickerBox.height(), QImage::Format_RGB32);
+    CopyRect(m_tickerBox, m_tickerBox.rect(), wide, QPoint(0, 0));
+    // The box is a smooth panel with no weave: its rows go on in their tone.
+    BackgroundTexture plain = ArtworkTexture(m_layout);
+    plain.period = 0.0;
+    ContinueBeyondCanvas(wide, m_tickerBox.rect(), plain);
+    m_litBoxBeyond = wide.copy(m_tickerBox.width(), 0, beyond, m_tickerBox.height());
+}
+
+QRect CSlideshowPainter::TickerArea() const
+{
+    const QRect ticker = m_layout.tickerRect.toQRect();
+    if (m_litBoxBeyond.isNull() || FullScreenMode())
+        return ticker;
+    return ticker.united(QRect(QPoint(m_layout.tickerRect.right, ticker.top()), m_litBoxBeyond.size()));
 }
 
 void CSlideshowPainter::BuildTickerPictures()
@@ -208,6 +286,7 @@ void CSlideshowPainter::BuildTickerPictures()
         PLAnyBmp sizedBox;
         ResizeBilinear(box, sizedBox, m_layout.tickerRect.width(), m_layout.tickerRect.height());
         m_tickerBox = ImageView(sizedBox).copy();
+        BuildLitBoxContinuation();
 
         PLAnyBmp strip;
         DecodeResource(m_pictures->Decoder(), kStripResource, strip);
@@ -307,6 +386,23 @@ void CSlideshowPainter::DrawDescription(QImage& screen, const QRect& clip) const
     DrawTextAt(p, m_descriptionAnchor.x() + 1, m_descriptionAnchor.y() + 1, text, true);
     p.setPen(Qt::white);
     DrawTextAt(p, m_descriptionAnchor.x(), m_descriptionAnchor.y(), text, true);
+}
+
+const CClockFace* CSlideshowPainter::Clock() const
+{
+    return FullScreenMode() ? m_fullScreenClock.get() : m_clock.get();
+}
+
+QRect CSlideshowPainter::ClockRect() const
+{
+    const CClockFace* clock = Clock();
+    return clock ? clock->Rect() : QRect();
+}
+
+void CSlideshowPainter::DrawClock(QImage& screen, const QRect& clip, const QTime& time) const
+{
+    if (const CClockFace* clock = Clock())
+        clock->Draw(screen, clip, time);
 }
 
 void CSlideshowPainter::DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight)
@@ -409,21 +505,33 @@ void CSlideshowPainter::ActivityStep(bool idle)
 {
     const LayoutRect& ticker = m_layout.tickerRect;
     QImage& screen = m_host.Screen();
+    const bool beyond = !m_litBoxBeyond.isNull() && !FullScreenMode();
+    const QPoint beyondAt(ticker.right, ticker.top);
     if (idle) {
         CopyRect(m_tickerBox, m_tickerBox.rect(), screen, QPoint(ticker.left, ticker.top));
-        m_host.ScreenChanged(ticker.toQRect());
+        if (beyond)
+            CopyRect(m_litBoxBeyond, m_litBoxBeyond.rect(), screen, beyondAt);
+        m_host.ScreenChanged(TickerArea());
         return;
     }
     const int half = ticker.height() / 2;
+    const QRect area = TickerArea();
     if (m_activityStep == 0) {
-        m_host.RepaintNow(QRect(ticker.left, ticker.top + half, ticker.width(), ticker.height() - half));
+        m_host.RepaintNow(QRect(area.left(), ticker.top + half, area.width(), ticker.height() - half));
     } else {
         const int x = m_layout.activitySteps[static_cast<std::size_t>(m_activityStep - 1)];
         const int width = std::clamp(x - ticker.left, 0, m_tickerBox.width());
         const int boxHalf = m_tickerBox.height() / 2;
         const QRect part(0, boxHalf, width, m_tickerBox.height() - boxHalf);
         CopyRect(m_tickerBox, part, screen, QPoint(ticker.left, ticker.top + boxHalf));
-        m_host.ScreenChanged(part.translated(ticker.left, ticker.top));
+        QRect changed = part.translated(ticker.left, ticker.top);
+        // The sweep's last step lights the box to its right end.
+        if (beyond && width == m_tickerBox.width()) {
+            const QRect rest(0, boxHalf, m_litBoxBeyond.width(), m_litBoxBeyond.height() - boxHalf);
+            CopyRect(m_litBoxBeyond, rest, screen, beyondAt + QPoint(0, boxHalf));
+            changed = changed.united(rest.translated(beyondAt));
+        }
+        m_host.ScreenChanged(changed);
     }
     m_activityStep = (m_activityStep + 1) % (CScreenLayout::kActivityStepCount + 1);
 }
@@ -436,8 +544,11 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         const int left = m_layout.offset.x();
         const int w = left + m_layout.designSize.width();
         const int h = m_layout.offset.y() + m_layout.designSize.height();
-        // A text wider than the line keeps its start and loses its end.
-        const QString shown = metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40));
+        // A text wider than the line keeps its start and loses its end; the
+        // clock keeps the band's left end.
+        const int clockRoom = m_fullScreenClock ? m_fullScreenClock->Rect().width() + 20 : 0;
+        const QString shown =
+            metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40 - clockRoom));
         const int tw = metrics.horizontalAdvance(shown);
         const int th = metrics.height();
         const QRect band(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
@@ -448,6 +559,7 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         p.drawText(QRect(QPoint(w - tw - 20, h - th - 20), QPoint(w - 21, h - 21)),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
         p.end();
+        DrawClock(screen, band);
         m_host.ScreenChanged(band);
         return;
     }

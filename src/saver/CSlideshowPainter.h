@@ -9,7 +9,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTime>
 
+#include "saver/BackgroundFill.h"
+#include "saver/CClockFace.h"
 #include "saver/CPanelFader.h"
 #include "saver/CPictureLoader.h"
 
@@ -37,7 +40,8 @@ class CSlideshowPainter {
 public:
     // Sets up the fonts, registers the translated labels and builds the
     // background from the embedded artwork and its mask for a window of
-    // `windowSize`. An embedded picture that cannot be decoded is reported (stop
+    // `windowSize`; on a landscape window the background continues beyond the
+    // canvas when the settings ask for it. An embedded picture that cannot be decoded is reported (stop
     // icon) and the program is asked to quit with -1; the background stays black.
     CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host);
     ~CSlideshowPainter();
@@ -84,11 +88,34 @@ public:
     // One step of the activity animation; with `idle` the whole lit box is
     // copied and the step counter stays.
     void ActivityStep(bool idle);
+    // The ticker box with, where the background continues beyond the canvas
+    // beside it, that continuation: what the lit box's drawing covers and what
+    // is repainted to put it out.
+    QRect TickerArea() const;
     int ActivityCounter() const { return m_activityStep; }
     // Draws `text` as the status line.
     void DrawStatusText(const std::string& text);
 
+    // --- clock ---
+
+    // True when the user asked for the time of day (read when the painter is made).
+    bool ShowsClock() const { return m_clock != nullptr; }
+    // Where the clock stands in the present layout: between the menu line and the
+    // ticker box, or at the left end of the status band when pictures fill the
+    // screen. Empty when the clock is off.
+    QRect ClockRect() const;
+    // Draws the clock showing `time` as far as it lies in `clip`; the background
+    // under it must be drawn already.
+    void DrawClock(QImage& screen, const QRect& clip, const QTime& time = QTime::currentTime()) const;
+    // The clock of the present layout; nullptr when the clock is off.
+    const CClockFace* Clock() const;
+
     const QImage& Background() const { return m_background; }
+    // How the background artwork continues beyond its canvas in `layout`.
+    static BackgroundTexture ArtworkTexture(const CScreenLayout& layout);
+    // Where the scaled artwork lies in the window; the rest of the background
+    // is black or, on a wide screen, the artwork's continuation.
+    const QRect& CanvasRect() const { return m_canvas; }
     const QImage& TickerBoxPicture() const { return m_tickerBox; }
     const QImage& StripPicture() const { return m_strip; }
     const QFont& BodyFont() const { return m_bodyFont; }
@@ -101,6 +128,8 @@ public:
 
 private:
     void BuildBackground();
+    void BuildClocks();
+    void BuildLitBoxContinuation();
     void DrawWeatherCaption(QImage& screen, const QRect& clip, const online::CTickerContent& ticker,
                             int x0, int y0);
     // Panel `panel` cleared to the strip picture under it, for new content.
@@ -111,6 +140,8 @@ private:
                            const std::string& time);
     QFont MakeFont(const char* face, double heightUnits, int weight) const;
     bool FullScreenMode() const;
+    // True when the background continues beyond the canvas on this window.
+    bool FillsBeyondCanvas() const;
 
     const CScreenLayout& m_layout;
     IPainterHost& m_host;
@@ -120,11 +151,14 @@ private:
     std::string m_description;
 
     QImage m_background; // window size; alpha byte: the artwork's mask
+    QRect m_canvas;      // the artwork inside m_background
     QImage m_tickerBox;  // lit ticker box, TickerRect's size
     QImage m_strip;      // strip under the panels, BottomStrip's size
+    QImage m_litBoxBeyond; // the lit box continued to the window's edge, or null
     std::unique_ptr<CPictureLoader> m_pictures;
     std::unique_ptr<CPanelFader> m_panels;
-
+    std::unique_ptr<CClockFace> m_clock;           // normal layout
+    std::unique_ptr<CClockFace> m_fullScreenClock; // in the status band
 
     int m_activityStep = 0;
 

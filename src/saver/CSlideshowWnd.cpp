@@ -2,11 +2,13 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTime>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "online/CTicker.h"
 #include "platform/ResourceSound.h"
+#include "saver/CClockFace.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CZandoroPV.h"
 #include "util/Random.h"
@@ -95,6 +97,8 @@ void CSlideshowWnd::OnCreate()
     SwitchLayout(m_state->LastLoadFullScreen());
     RepaintNow(m_screen.rect());
     m_timers.Start(kTimerStartup, kStartupMs);
+    if (m_state->Painter().ShowsClock())
+        m_timers.Start(kTimerClock, CClockFace::MsToNextMinute(QTime::currentTime()));
 }
 
 void CSlideshowWnd::OnDestroy()
@@ -305,7 +309,7 @@ void CSlideshowWnd::OnTimer(int id)
         m_timers.Stop(kTimerStopActivity);
         m_activity = false;
         m_timers.Stop(kTimerActivity);
-        RepaintNow(m_layout.tickerRect.toQRect());
+        RepaintNow(m_state->Painter().TickerArea());
         break;
     case kTimerWeatherPanel:
         m_timers.Stop(kTimerWeatherPanel);
@@ -314,6 +318,9 @@ void CSlideshowWnd::OnTimer(int id)
     case kTimerNewsPanel:
         m_timers.Stop(kTimerNewsPanel);
         NewsPanelStep();
+        break;
+    case kTimerClock:
+        ClockStep();
         break;
     default:
         break;
@@ -327,6 +334,14 @@ void CSlideshowWnd::ActivityTimerStep()
     m_timers.Stop(kTimerActivity);
     m_state->Painter().ActivityStep(!m_activity);
     m_timers.Start(kTimerActivity, kActivityMs);
+}
+
+void CSlideshowWnd::ClockStep()
+{
+    // Re-armed each time: the minutes stay on their boundaries however late a
+    // timer runs.
+    m_timers.Start(kTimerClock, CClockFace::MsToNextMinute(QTime::currentTime()));
+    RepaintNow(m_state->Painter().ClockRect());
 }
 
 bool CSlideshowWnd::DeferWhileFading(int timerId)

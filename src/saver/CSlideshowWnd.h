@@ -41,6 +41,7 @@ public:
         kTimerStopActivity = 13,
         kTimerWeatherPanel = 14,
         kTimerNewsPanel = 15,
+        kTimerClock = 16, // just past each minute's start while the clock is shown
     };
 
     // `saverFlag` is true for the full-screen saver (blank cursor), false for the
@@ -113,6 +114,8 @@ private:
     void NewsPanelStep();
     void WeatherPanelStep();
     void ActivityTimerStep();
+    // Repaints the clock's rectangle and waits for the next minute.
+    void ClockStep();
     // Window coordinates to device pixels and back, rounded outward.
     QRect DevicePixels(const QRect& logical) const;
     QRect LogicalRect(const QRect& devicePixels) const;

@@ -66,11 +66,12 @@ bool CZandoroPV::LoadAndShow(const std::string& path, const std::string& descrip
 
 void CZandoroPV::Paint(QImage& screen, const QRect& clip)
 {
-    if (PictureCount() == 0)
-        return;
-    m_painter->DrawPicture(screen, clip, *m_ticker);
-    if (app::CSettingsStore::ReadFlag(app::Settings::bCheckDescription))
-        m_painter->DrawDescription(screen, clip);
+    if (PictureCount() > 0) {
+        m_painter->DrawPicture(screen, clip, *m_ticker);
+        if (app::CSettingsStore::ReadFlag(app::Settings::bCheckDescription))
+            m_painter->DrawDescription(screen, clip);
+    }
+    m_painter->DrawClock(screen, clip);
 }
 
 }

@@ -42,7 +42,7 @@ public:
     bool LastLoadFullScreen() const { return m_lastLoadFullScreen; }
 
     // Draws the picture and its description into `clip` of `screen` when the
-    // catalogue holds pictures.
+    // catalogue holds pictures, then the clock when it is shown.
     void Paint(QImage& screen, const QRect& clip);
 
     // Loads the catalogue again exactly as at creation (load, prune, remove stray

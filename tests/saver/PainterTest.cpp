@@ -75,6 +75,7 @@ protected:
 
 TEST_F(PainterTest, BackgroundIsTheArtworkWithItsMaskCentredOnBlack)
 {
+    app::CSettingsStore::Write(settings::bFillWideScreens, 0);
     MakePainter({1280, 1024});
     EXPECT_TRUE(services.messages.empty());
     const QImage& bg = painter->Background();

@@ -314,3 +314,30 @@ TEST_F(SlideshowWndTest, PreviewAndFullScreenViewsLiveSideBySide)
     EXPECT_EQ(shot.pixel(250, 150), qRgb(10, 200, 30));
     EXPECT_EQ(small.Layout().designSize, QSize(149, 112));
 }
+
+TEST_F(SlideshowWndTest, ClockRepaintsOnlyItsRectangleEachMinute)
+{
+    CSlideshowWnd& off = MakeView({1024, 768});
+    EXPECT_FALSE(off.Timers().IsActive(CSlideshowWnd::kTimerClock));
+
+    app::CSettingsStore::Write(settings::bShowClock, 1);
+    CSlideshowWnd& v = MakeView({1024, 768});
+    ASSERT_TRUE(v.Timers().IsActive(CSlideshowWnd::kTimerClock));
+    EXPECT_GT(v.Timers().Period(CSlideshowWnd::kTimerClock), 0);
+    EXPECT_LE(v.Timers().Period(CSlideshowWnd::kTimerClock), 60020);
+
+    const QRect clock = v.Painter()->ClockRect();
+    ASSERT_FALSE(clock.isEmpty());
+    EXPECT_GT(testsupport::CountBrightPixels(v.Screen(), clock, 150), 0);
+    v.Screen().fill(Qt::white);
+    v.OnTimer(CSlideshowWnd::kTimerClock);
+    EXPECT_TRUE(v.Timers().IsActive(CSlideshowWnd::kTimerClock));
+    // The clock's rectangle is drawn afresh (weave and grey figures), the rest
+    // of the screen is left alone.
+    EXPECT_LT(testsupport::CountBrightPixels(v.Screen(), clock, 250), clock.width() * clock.height() / 2);
+    EXPECT_GT(testsupport::CountBrightPixels(v.Screen(), clock, 150), 0);
+    const QRect all = v.Screen().rect();
+    EXPECT_EQ(testsupport::CountBrightPixels(v.Screen(), all, 250),
+              all.width() * all.height() - clock.width() * clock.height()
+                  + testsupport::CountBrightPixels(v.Screen(), clock, 250));
+}
