@@ -137,7 +137,7 @@ void DrawWrapped(QPainter& p, const QRect& rect, const QString& text)
 }
 
 CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSize,
-                                     IPainterHost& host)
+                                     IPainterHost& host, const QImage& sharedBackground)
     : m_layout(layout)
     , m_host(host)
     , m_windowSize(windowSize)
@@ -148,7 +148,10 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     m_headlineFont = MakeFont("Verdana", 18, QFont::Bold);
     m_smallFont = MakeFont("Arial", 15, QFont::Normal);
     RegisterLabels();
-    BuildBackground();
+    if (!sharedBackground.isNull() && sharedBackground.size() == m_windowSize.expandedTo(QSize(1, 1)))
+        m_background = sharedBackground;
+    else
+        BuildBackground();
 }
 
 CSlideshowPainter::~CSlideshowPainter() = default;

@@ -39,7 +39,11 @@ public:
     // background from the embedded artwork and its mask for a window of
     // `windowSize`. An embedded picture that cannot be decoded is reported (stop
     // icon) and the program is asked to quit with -1; the background stays black.
-    CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host);
+    // A `sharedBackground` of the window's size, built by the painter of another
+    // view of that size, is taken instead: its pixels are shared, not copied
+    // (nothing writes to a background once it is built).
+    CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host,
+                      const QImage& sharedBackground = QImage());
     ~CSlideshowPainter();
     CSlideshowPainter(const CSlideshowPainter&) = delete;
     CSlideshowPainter& operator=(const CSlideshowPainter&) = delete;

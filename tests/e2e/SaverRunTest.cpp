@@ -423,3 +423,88 @@ TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
     }
     app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 0);
 }
+
+namespace {
+
+// The index of the picture colour at `p` of `shot`, -1 for none of them.
+int PictureAt(const QImage& shot, QPoint p)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!shot.isNull() && Distance(shot.pixel(p), e2e::kPictureColours[i].rgb()) < 30)
+            return i;
+    return -1;
+}
+
+}
+
+// Two X screens, each a monitor to Qt, driven by one saver: what the second one
+// shows under each choice of "Other monitors", and a mouse movement over there
+// ends the saver.
+TEST(OtherMonitorsRunTest, TheSecondMonitorIsBlackOrShowsItsOwnPictureOrTheSame)
+{
+    static int argc = 1;
+    static char name[] = "saver_e2e_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    struct Case {
+        int otherMonitors;
+        const char* name;
+    };
+    const Case cases[] = {{0, "black"}, {1, "own slideshow"}, {2, "same picture"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        e2e::PrivateXServer xserver;
+        ASSERT_TRUE(xserver.Start(QSize(kWidth, kHeight), 2));
+        QProcessEnvironment second = xserver.Env();
+        second.insert(QStringLiteral("DISPLAY"), xserver.Display() + QStringLiteral(".1"));
+        const std::string pictures = folder.path() + "/ZandoroSaverPix";
+        std::filesystem::create_directories(pictures);
+        e2e::PrepareFolder(pictures);
+        app::CSettingsStore::SetProfileName("zandoro-saver");
+        app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+        app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+        app::CSettingsStore::Write(settings::iOtherMonitors, c.otherMonitors);
+
+        QProcess saver;
+        saver.setProcessEnvironment(xserver.Env());
+        saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
+        ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
+
+        // Until both screens settled on what they show after the start-up change.
+        const QPoint box(e2e::kPictureX, e2e::kPictureY);
+        QImage first;
+        QImage other;
+        const bool settled = PollFor(
+            [&] {
+                first = e2e::Screenshot(folder.file("screen0.png"), xserver.Env());
+                other = e2e::Screenshot(folder.file("screen1.png"), second);
+                const int shown = PictureAt(first, box);
+                if (shown < 0 || other.isNull())
+                    return false;
+                switch (c.otherMonitors) {
+                case 1:
+                    return PictureAt(other, box) >= 0 && PictureAt(other, box) != shown;
+                case 2:
+                    return PictureAt(other, box) == shown;
+                default:
+                    return qGray(other.pixel(box)) < 8 && qGray(other.pixel(1400, 120)) < 8;
+                }
+            },
+            e2e::kGenerousMs);
+        EXPECT_TRUE(settled) << "first screen " << PictureAt(first, box) << ", second " << PictureAt(other, box);
+        ASSERT_EQ(saver.state(), QProcess::Running);
+
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")},
+                            xserver.Env()));
+        QThread::msleep(300);
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("500")},
+                            second));
+        ASSERT_TRUE(saver.waitForFinished(e2e::kGenerousMs));
+        EXPECT_EQ(saver.exitCode(), 0);
+    }
+}
