@@ -11,6 +11,10 @@
 #
 #   scripts/measure-monitors.sh WIDTHxHEIGHT MONITORS MODE [SECONDS] [12mp]
 #
+# With ZANDORO_MEASURE_OFFSCREEN=1 the saver runs on Qt's offscreen platform with
+# the monitors side by side instead (no X server, no screenshots): separate X
+# screens hand the activation around as windows appear, which ends the saver.
+#
 # ZANDORO_BUILD_DIR names another build folder (default build), ZANDORO_SAVER
 # another program to measure (an older build). The results stay in
 # <build>/monitors-WIDTHxHEIGHT-MONITORS-MODE: screen<N>.png, saver.log.
@@ -80,6 +84,24 @@ CONF
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/runtime/no-bus QT_QPA_PLATFORM=xcb
 unset XSCREENSAVER_WINDOW
+
+if [ "${ZANDORO_MEASURE_OFFSCREEN:-}" = 1 ]; then
+  width=${size%x*} height=${size#*x} list=""
+  for ((n = 0; n < monitors; n++)); do
+    list+="${list:+,}{\"name\": \"m$n\", \"x\": $((n * width)), \"y\": 0, \"width\": $width, \"height\": $height, \"logicalDpi\": 96, \"dpr\": 1}"
+  done
+  printf '{"screens": [%s]}' "$list" > "$work/screens.json"
+  QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$saver" -s > "$work/saver.log" 2>&1 &
+  saverpid=$!
+  sleep "$duration"
+  kill -0 "$saverpid" 2> /dev/null || { echo "measure-monitors: the saver ended early (see $work/saver.log)" >&2; exit 1; }
+  peak=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$saverpid/status")
+  rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$saverpid/status")
+  printf '%s, %d monitor(s) offscreen, mode %d%s: peak %.1f MB, resident at the end %.1f MB (load %s)\n' \
+    "$size" "$monitors" "$mode" "${large:+, $large pictures}" "$(echo "$peak / 1024" | bc -l)" \
+    "$(echo "$rss / 1024" | bc -l)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 
 screens=()
 for ((n = 0; n < monitors; n++)); do screens+=(-screen "$n" "${size}x24"); done

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -277,8 +278,25 @@ void CSaverWnd::changeEvent(QEvent* event)
     // never activates the saver does not end it at once.
     if (isActiveWindow())
         m_wasActive = true;
-    else if (m_wasActive)
+    else if (m_wasActive && !OwnWindowActive())
         OnDeactivate();
+}
+
+bool CSaverWnd::OwnWindowActive() const
+{
+    // A window system may hand the activation to the window of another monitor
+    // as it appears (Qt's offscreen platform activates every window it shows):
+    // the user did nothing, and that window passes a later loss on.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return false;
+    for (const auto& blank : m_blankWindows)
+        if (blank.get() == active)
+            return true;
+    for (const auto& view : m_monitorViews)
+        if (view.get() == active)
+            return true;
+    return false;
 }
 
 void CSaverWnd::OpenCurrentNews()

@@ -132,6 +132,8 @@ protected:
 
 private:
     void OnClose();
+    // True when the active window is one of the other monitors' windows.
+    bool OwnWindowActive() const;
     // Blank windows gone, window hidden, grabs given back, and the window system
     // told at once.
     void LeaveScreen();

@@ -15,14 +15,12 @@ PrivateXServer::~PrivateXServer()
     }
 }
 
-bool PrivateXServer::Start(QSize size, int screens)
+bool PrivateXServer::Start(QSize size)
 {
-    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")};
-    for (int n = 0; n < screens; ++n)
-        arguments << QStringLiteral("-screen") << QString::number(n)
-                  << QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height());
-    m_xvfb.start(QStringLiteral("Xvfb"), arguments);
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
     if (!m_xvfb.waitForStarted(e2e::kGenerousMs))
         return false;
     QByteArray number;

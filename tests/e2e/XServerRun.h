@@ -23,9 +23,8 @@ public:
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-    // Starts `screens` X screens of `size` at 24 bits (Qt sees each as a
-    // monitor); false when Xvfb did not come up.
-    bool Start(QSize size, int screens = 1);
+    // Starts a screen of `size` at 24 bits; false when Xvfb did not come up.
+    bool Start(QSize size);
     const QString& Display() const { return m_display; }
     const QProcessEnvironment& Env() const { return m_env; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -45,6 +46,12 @@ void UseThreeScreens()
     ]})");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(file));
     testsupport::Application();
+}
+
+// Makes `window` the application's active window (nullptr: none of them).
+void Activate(QWidget* window)
+{
+    QApplication::setActiveWindow(window);
 }
 
 void SendMove(QWidget* w, QPoint pos)
@@ -284,6 +291,26 @@ TEST_F(OtherMonitorsTest, InputOnAMonitorsSlideshowEndsTheSaver)
         ASSERT_EQ(w.MonitorViewCount(), 2u);
         SendMove(&w, {100, 100}); // the first position is only stored
         c.send(w.MonitorView(1));
+        EXPECT_TRUE(w.ClosePosted());
+        testsupport::SpinUntil([this] { return saverWnd.isNull(); });
+        EXPECT_TRUE(saverWnd.isNull());
+    }
+}
+
+// The activation moving to another monitor's window is no loss of activation;
+// that window losing it to the outside is.
+TEST_F(OtherMonitorsTest, ActivationMovingToAnotherMonitorKeepsTheSaver)
+{
+    for (const int otherMonitors : {CSaverWnd::kOtherMonitorsBlack, CSaverWnd::kOtherMonitorsOwnSlideshow}) {
+        SCOPED_TRACE(otherMonitors);
+        CSaverWnd& w = Start(otherMonitors, 3);
+        QWidget* other = otherMonitors == CSaverWnd::kOtherMonitorsBlack ? static_cast<QWidget*>(w.BlankWindow(1))
+                                                                         : w.MonitorView(1);
+        Activate(&w);
+        ASSERT_TRUE(w.isActiveWindow());
+        Activate(other);
+        EXPECT_FALSE(w.ClosePosted());
+        Activate(nullptr);
         EXPECT_TRUE(w.ClosePosted());
         testsupport::SpinUntil([this] { return saverWnd.isNull(); });
         EXPECT_TRUE(saverWnd.isNull());
