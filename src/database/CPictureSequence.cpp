@@ -48,6 +48,37 @@ void CPictureSequence::MoveIndex(std::uint32_t count)
     m_index = drawn;
 }
 
+bool CPictureSequence::IsShownElsewhere(std::int32_t index) const
+{
+    try {
+        const std::string path = m_catalogue.GetExistingFile(index);
+        return !path.empty() && m_shownElsewhere(path);
+    } catch (const util::XML2_Exception&) {
+        return false;
+    }
+}
+
+void CPictureSequence::PassOverShownElsewhere(std::uint32_t count, std::int32_t previous)
+{
+    if (!m_shownElsewhere)
+        return;
+    // First a picture that is neither shown elsewhere nor (in random order) the
+    // one before; then one that is only not shown elsewhere: a picture shown
+    // twice in a row beats two neighbours showing the same one.
+    for (const bool allowRepeat : {false, true}) {
+        auto candidate = static_cast<std::uint32_t>(m_index);
+        for (std::uint32_t tries = 0; tries < count; ++tries) {
+            const auto index = static_cast<std::int32_t>(candidate);
+            const bool repeat = m_randomOrder && count > 1 && index == previous;
+            if ((allowRepeat || !repeat) && !IsShownElsewhere(index)) {
+                m_index = index;
+                return;
+            }
+            candidate = candidate + 1 >= count ? 0 : candidate + 1;
+        }
+    }
+}
+
 std::string CPictureSequence::DescriptionOf(int index) const
 {
     if (!app::CSettingsStore::ReadFlag(app::Settings::bCheckDescription))
@@ -65,7 +96,9 @@ bool CPictureSequence::AdvancePicture()
     const int count = m_catalogue.GetCount();
     if (count <= 0)
         return false;
+    const std::int32_t previous = m_index;
     MoveIndex(static_cast<std::uint32_t>(count));
+    PassOverShownElsewhere(static_cast<std::uint32_t>(count), previous);
 
     std::string path;
     try {

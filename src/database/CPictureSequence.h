@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace database {
 
@@ -25,6 +26,9 @@ public:
     // Loads and shows the picture at `path` with `description` (empty when
     // descriptions are off); true when the view accepted it.
     using ShowPicture = std::function<bool(const std::string& path, const std::string& description)>;
+    // True when the picture at `path` is on show elsewhere right now (another
+    // monitor), so the sequence passes it over.
+    using ShownElsewhere = std::function<bool(const std::string& path)>;
 
     // `catalogue` is not owned and must outlive the sequence. `show` is called by
     // AdvancePicture only.
@@ -46,6 +50,10 @@ public:
     //   catalogue order: index + 1, and 0 once that reaches the count (unsigned).
     // False, keeping the new index, when that entry's picture is gone or the
     // entry names no picture of the image folder (so the next call moves past it).
+    // With a ShownElsewhere test set, an index whose picture is shown elsewhere
+    // moves on in catalogue order to the first one that is not, in random order
+    // never back to the index it came from unless that is the only picture not
+    // shown elsewhere; when every picture is shown elsewhere the drawn index stays.
     // Otherwise the path becomes the current path and the result is `show`'s. The
     // description is d when bCheckDescription is set (read at every call), else
     // empty; an entry without d is shown with an empty one.
@@ -53,6 +61,7 @@ public:
 
     std::int32_t GetIndex() const { return m_index; }
     void SetIndex(std::int32_t index) { m_index = index; }
+    void SetShownElsewhere(ShownElsewhere test) { m_shownElsewhere = std::move(test); }
     bool IsRandomOrder() const { return m_randomOrder; }
     void SetRandomOrder(bool randomOrder) { m_randomOrder = randomOrder; }
     // The file of the picture chosen last; empty before the first.
@@ -60,10 +69,13 @@ public:
 
 private:
     void MoveIndex(std::uint32_t count);
+    void PassOverShownElsewhere(std::uint32_t count, std::int32_t previous);
+    bool IsShownElsewhere(std::int32_t index) const;
     std::string DescriptionOf(int index) const;
 
     const CImageDatabase& m_catalogue;
     ShowPicture m_show;
+    ShownElsewhere m_shownElsewhere;
     std::int32_t m_index = -1;
     bool m_randomOrder = true;
     std::string m_currentPath;

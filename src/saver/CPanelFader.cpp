@@ -118,7 +118,28 @@ void CPanelFader::FadeToward(FadeDirection direction, PanelState finalState, std
             done();
         return;
     }
+    if (m_motionReduced) {
+        JumpToEnd(direction, std::move(done));
+        return;
+    }
     StartFade(direction, std::move(done));
+}
+
+void CPanelFader::JumpToEnd(FadeDirection direction, std::function<void()> done)
+{
+    const auto index = static_cast<std::size_t>(m_currentPanel);
+    const bool in = direction == FadeDirection::In;
+    if (in)
+        m_panelDrawn[index] = true;
+    m_panelStates[index] = in ? PanelState::Shown : PanelState::Hidden;
+    m_fadeAlpha = in ? 255 : 0;
+    CFadePanel& panel = *m_panels[index];
+    const QPoint pos = PanelPos(m_currentPanel);
+    panel.Blend(m_fadeAlpha, m_background, pos);
+    panel.Draw(m_host.Screen(), pos);
+    m_host.ScreenChanged(QRect(pos, panel.size()));
+    if (done)
+        done();
 }
 
 void CPanelFader::StartFade(FadeDirection direction, std::function<void()> done)

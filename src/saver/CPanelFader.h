@@ -53,10 +53,13 @@ public:
     // Fade the target panel in or out over 800 ms, one blend per frame of the
     // frame timer; `done` runs when the fade has ended, or at once when there is
     // nothing to fade. A fade runs until it ends; the view starts no second one
-    // meanwhile (IsFading).
+    // meanwhile (IsFading). With motion reduced the panel appears or disappears
+    // at once (the fade's last frame only) and `done` runs before the call returns.
     void FadeIn(std::function<void()> done = {});
     void FadeOut(std::function<void()> done = {});
     bool IsFading() const { return m_fadeTimer.isActive(); }
+    // Panels appear and disappear without fading from now on (or fade again).
+    void SetMotionReduced(bool reduced) { m_motionReduced = reduced; }
     // Runs one frame of the running fade at `elapsedMs` since its start; used by
     // the frame timer and by tests that step through a fade.
     void FadeFrame(qint64 elapsedMs);
@@ -74,6 +77,8 @@ private:
     static bool IsPanel(Panel panel) { return panel == kNewsPanel || panel == kWeatherPanel; }
     void FadeToward(FadeDirection direction, PanelState finalState, std::function<void()> done);
     void StartFade(FadeDirection direction, std::function<void()> done);
+    // The fade's last frame at once: the panel fully shown or gone.
+    void JumpToEnd(FadeDirection direction, std::function<void()> done);
     void FinishFade();
 
     const CScreenLayout& m_layout;
@@ -90,6 +95,7 @@ private:
     FadeDirection m_fadeDirection = FadeDirection::In;
     std::function<void()> m_fadeDone;
     int m_fadeAlpha = 0;
+    bool m_motionReduced = false;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "saver/CPictureLoader.h"
 
+#include <cstring>
 #include <utility>
 
 #include "app/CSettingsStore.h"
@@ -29,64 +30,79 @@ bool CPictureLoader::Load(const std::string& path, bool fullScreen)
     m_lastLoadSucceeded = false;
     if (path.empty() || !PictureFileExists(path))
         return false;
+    if (Decode(path, fullScreen)) {
+        m_shownPath = path;
+        m_shownFullScreen = fullScreen;
+        m_lastLoadSucceeded = true;
+        return true;
+    }
+    // A picture that cannot be decoded is removed from the image folder; the
+    // catalogue drops its entry at the next pruning.
+    DeletePictureFile(path);
+    // Its rows may have replaced the picture shown, which comes back the way it
+    // came. This costs a decode after a failure only, where keeping a second
+    // bitmap for every change would cost a picture's memory all the time.
+    if (m_shownPath.empty() || !PictureFileExists(m_shownPath) || !Decode(m_shownPath, m_shownFullScreen))
+        m_shownPath.clear();
+    return false;
+}
 
+bool CPictureLoader::Decode(const std::string& path, bool fullScreen)
+{
+    // The views go first: a new size re-creates the bitmap's pixels.
+    m_picture = QImage();
+    m_composite = QImage();
     const QSize box = fullScreen ? m_layout.designSize
                                  : QSize(m_layout.pictureInnerRect.width(), m_layout.pictureInnerRect.height());
     // Decoded and fitted in one pass: a large photograph never exists whole in
     // memory, and the pixels are those of a decode followed by the resize. In the
     // normal layout each band of fitted rows is composed into the background as
     // soon as it is done, on the decoder's worker thread, while later rows are
-    // still being decoded.
-    // Into the spare bitmaps, so the picture on screen stays when this one fails;
-    // the pairs swap roles and keep their memory from one change to the next.
-    if (!m_spareBitmap)
-        m_spareBitmap = std::make_unique<PLAnyBmp>();
-    if (!m_spareComposite)
-        m_spareComposite = std::make_unique<PLAnyBmp>();
+    // still being decoded. The bitmap keeps its memory from one change to the next.
+    if (!m_pictureBitmap)
+        m_pictureBitmap = std::make_unique<PLAnyBmp>();
+    if (!m_composeRow)
+        m_composeRow = std::make_unique<PLAnyBmp>();
     QPoint at;
-    QImage composite; // the one view of m_spareComposite while decoding
     auto chooseSize = [&](int32_t width, int32_t height) {
         const QSize fitted = FittedSize(QSize(width, height), box);
         if (!fullScreen) {
             const LayoutRect& inner = m_layout.pictureInnerRect;
             at = QPoint(inner.left + (inner.width() - fitted.width()) / 2,
                         inner.top + (inner.height() - fitted.height()) / 2);
-            m_spareComposite->Create(fitted.width(), fitted.height(), 32, true, false);
-            composite = ImageView(*m_spareComposite);
+            m_composeRow->Create(fitted.width(), 1, 32, true, false);
         }
         return PLPoint{fitted.width(), fitted.height()};
     };
-    auto composeRows = [&](int32_t firstRow, int32_t count) { ComposeRows(composite, at, firstRow, count); };
+    auto composeRows = [&](int32_t firstRow, int32_t count) { ComposeRows(at, firstRow, count); };
     try {
-        m_decoder->DecodeFromFileResized(path, *m_spareBitmap, chooseSize,
+        m_decoder->DecodeFromFileResized(path, *m_pictureBitmap, chooseSize,
                                          fullScreen ? PLAnyPicDecoder::RowsDone() : composeRows);
     } catch (const PLTextException&) {
-        // A picture that cannot be decoded is removed from the image folder; the
-        // catalogue drops its entry at the next pruning.
-        DeletePictureFile(path);
         return false;
     }
-    std::swap(m_pictureBitmap, m_spareBitmap);
     m_picture = ImageView(*m_pictureBitmap);
-    m_lastLoadSucceeded = true;
-    if (fullScreen) {
-        m_composite = QImage();
-        return true;
-    }
-    std::swap(m_compositeBitmap, m_spareComposite);
-    m_composite = ImageView(*m_compositeBitmap);
+    if (!fullScreen)
+        m_composite = m_picture;
     return true;
 }
 
-void CPictureLoader::ComposeRows(QImage& composite, QPoint at, int32_t firstRow, int32_t count)
+void CPictureLoader::ComposeRows(QPoint at, int32_t firstRow, int32_t count)
 {
     // The background's mask (its alpha byte) frames the picture: where it is 255
     // the picture shows, where it is 0 the artwork stays. Only the background is
     // read here, which the window thread leaves alone while it waits for the
-    // decoder.
-    CopyRect(m_background, QRect(at.x(), at.y() + firstRow, composite.width(), count), composite,
-             QPoint(0, firstRow));
-    PLComposeThroughAlpha(*m_spareComposite, *m_spareBitmap, 0, 0, firstRow, count);
+    // decoder. The composed row, with the background's alpha, replaces the
+    // picture's row: the fitted rows are finished and never read again.
+    QImage row = ImageView(*m_composeRow);
+    const std::size_t bytes = static_cast<std::size_t>(m_composeRow->GetWidth()) * 4;
+    uint8_t* const* pictureRows = m_pictureBitmap->GetRows();
+    for (int32_t r = firstRow; r < firstRow + count; ++r) {
+        row.fill(0);
+        CopyRect(m_background, QRect(at.x(), at.y() + r, row.width(), 1), row, QPoint(0, 0));
+        PLComposeThroughAlpha(*m_composeRow, *m_pictureBitmap, 0, -r, r, 1);
+        std::memcpy(pictureRows[r], m_composeRow->GetRows()[0], bytes);
+    }
 }
 
 QSize CPictureLoader::FittedSize(QSize picture, QSize box)

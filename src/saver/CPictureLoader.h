@@ -17,8 +17,10 @@ class CScreenLayout;
 
 // Loads the slideshow's pictures: decodes a file and fits it to the picture box
 // in one pass, and in the normal layout composes it into the background's frame
-// while later rows are still being decoded. The picture on screen stays until a
-// new one has loaded. The layout and the background must outlive the loader.
+// while later rows are still being decoded, in the picture's own pixels. The
+// picture on screen stays until a new one has loaded. One bitmap of the
+// picture's size exists: a picture that fails to decode may have overwritten
+// it, and the picture before is then decoded again. The layout and the background must outlive the loader.
 // Window thread only; the composing runs on the decoder's worker thread inside Load.
 class CPictureLoader {
 public:
@@ -32,14 +34,17 @@ public:
     // Loads the picture at `path`: fitted into the canvas with `fullScreen`, else
     // into the inner picture box and composed into the background. False when the
     // path is empty, the file missing or undecodable (the file is then deleted);
-    // the picture loaded before stays in all three cases.
+    // the picture loaded before stays in all three cases (after a failed decode
+    // it is decoded again; should its file be gone by then, no picture stays).
     bool Load(const std::string& path, bool fullScreen);
     // True when the last Load replaced the picture.
     bool Loaded() const { return m_lastLoadSucceeded; }
 
-    // The fitted picture as decoded; null before the first load.
+    // The fitted picture: as decoded after a full-screen load, composed into the
+    // background's frame after a load in the normal layout; null before the first load.
     const QImage& Picture() const { return m_picture; }
-    // The picture composed into the background; null after a full-screen load.
+    // The picture composed into the background (the same pixels as Picture());
+    // null after a full-screen load.
     const QImage& Composite() const { return m_composite; }
 
     // The decoder, shared with the embedded pictures of the display.
@@ -53,20 +58,23 @@ public:
     static QSize FittedSize(QSize picture, QSize box);
 
 private:
+    // Decodes `path` into the picture bitmap as Load describes; false when it
+    // cannot be decoded (the picture is then null).
+    bool Decode(const std::string& path, bool fullScreen);
     // Rows firstRow .. firstRow + count - 1 of the picture being loaded (in
-    // m_spareBitmap), composed into the background at `at` in `composite`, a view
-    // of m_spareComposite. Runs on the decoder's worker thread.
-    void ComposeRows(QImage& composite, QPoint at, int32_t firstRow, int32_t count);
+    // m_pictureBitmap) composed into the background at `at`, each through the row
+    // buffer and back into the picture's row. Runs on the decoder's worker thread.
+    void ComposeRows(QPoint at, int32_t firstRow, int32_t count);
 
     const CScreenLayout& m_layout;
     const QImage& m_background;
     std::unique_ptr<PLAnyPicDecoder> m_decoder;
-    std::unique_ptr<PLAnyBmp> m_pictureBitmap;   // the fitted picture as decoded
-    std::unique_ptr<PLAnyBmp> m_spareBitmap;     // the next picture is decoded here
-    QImage m_picture;                            // a view of m_pictureBitmap
-    std::unique_ptr<PLAnyBmp> m_compositeBitmap; // the picture composed into the background
-    QImage m_composite;                          // a view of m_compositeBitmap (normal layout only)
-    std::unique_ptr<PLAnyBmp> m_spareComposite;  // the next picture is composed here
+    std::unique_ptr<PLAnyBmp> m_pictureBitmap; // the picture shown, composed in the normal layout
+    std::unique_ptr<PLAnyBmp> m_composeRow;    // one row of the background to compose into
+    QImage m_picture;                          // a view of m_pictureBitmap
+    QImage m_composite;                        // the same view (normal layout only)
+    std::string m_shownPath;                   // the file of the picture shown, and its layout
+    bool m_shownFullScreen = false;
     bool m_lastLoadSucceeded = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include "platform/OnlineCheck.h"
 #include "platform/OpenUrl.h"
 #include "platform/X11Window.h"
+#include "saver/CMonitorSlideshowWnd.h"
 #include "saver/CSaverMessageLine.h"
 #include "saver/CSaverMultiMonitorWnd.h"
 #include "saver/CTerminationSignals.h"
@@ -56,7 +58,7 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     saver->activateWindow();
     // Keys and the pointer go to the saver whichever window has the focus.
     saver->m_grab.Start();
-    saver->CreateBlankWindows();
+    saver->CreateOtherMonitorWindows();
     saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
     return saver;
 }
@@ -100,6 +102,46 @@ void CSaverWnd::ShowMessageOnLine(const std::string& text)
     std::replace(line.begin(), line.end(), '\n', ' ');
     if (!m_saverDestroyed)
         ShowStatusText(line, true);
+}
+
+void CSaverWnd::CreateOtherMonitorWindows()
+{
+    const int other = app::CSettingsStore::ReadInt(app::Settings::iOtherMonitors);
+    if (other != kOtherMonitorsOwnSlideshow && other != kOtherMonitorsSamePicture) {
+        CreateBlankWindows();
+        return;
+    }
+    const auto pictures = other == kOtherMonitorsOwnSlideshow ? CMonitorSlideshowWnd::Pictures::OwnSequence
+                                                              : CMonitorSlideshowWnd::Pictures::SamePicture;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary)
+            continue;
+        auto view = std::make_unique<CMonitorSlideshowWnd>(*this, screen, pictures);
+        view->showFullScreen();
+        view->raise();
+        m_monitorViews.push_back(std::move(view));
+    }
+}
+
+bool CSaverWnd::PictureShownBefore(const CMonitorSlideshowWnd& asking, const std::string& path)
+{
+    if (State() && State()->CurrentPicturePath() == path)
+        return true;
+    for (const auto& view : m_monitorViews) {
+        if (view.get() == &asking)
+            return false;
+        if (view->State() && view->State()->CurrentPicturePath() == path)
+            return true;
+    }
+    return false;
+}
+
+void CSaverWnd::ChangePicture()
+{
+    CSlideshowWnd::ChangePicture();
+    for (const auto& view : m_monitorViews)
+        view->FollowPictureChange();
 }
 
 void CSaverWnd::CreateBlankWindows()
@@ -162,6 +204,7 @@ void CSaverWnd::LeaveScreen()
 {
     m_grab.Release();
     m_blankWindows.clear();
+    m_monitorViews.clear();
     hide();
     platform::FlushWindowSystem();
 }
@@ -235,8 +278,25 @@ void CSaverWnd::changeEvent(QEvent* event)
     // never activates the saver does not end it at once.
     if (isActiveWindow())
         m_wasActive = true;
-    else if (m_wasActive)
+    else if (m_wasActive && !OwnWindowActive())
         OnDeactivate();
+}
+
+bool CSaverWnd::OwnWindowActive() const
+{
+    // A window system may hand the activation to the window of another monitor
+    // as it appears (Qt's offscreen platform activates every window it shows):
+    // the user did nothing, and that window passes a later loss on.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return false;
+    for (const auto& blank : m_blankWindows)
+        if (blank.get() == active)
+            return true;
+    for (const auto& view : m_monitorViews)
+        if (view.get() == active)
+            return true;
+    return false;
 }
 
 void CSaverWnd::OpenCurrentNews()
@@ -303,6 +363,9 @@ void CSaverWnd::OnTimer(int id)
     case kTimerReloadCatalogue:
         if (State())
             State()->ReloadCatalogue();
+        for (const auto& view : m_monitorViews)
+            if (view->State())
+                view->State()->ReloadCatalogue();
         if (!IsPictureUpdateBusy())
             Timers().Stop(kTimerReloadCatalogue);
         break;

@@ -23,11 +23,14 @@ enum class InstallResult;
 
 namespace saver {
 
+class CMonitorSlideshowWnd;
 class CSaverMessageLine;
 class CSaverMultiMonitorWnd;
 
 // The full-screen saver: a slideshow view over the primary screen, kept on top,
-// with a blank cursor, blank windows over the other screens, and the rules that
+// with a blank cursor, and over the other screens blank windows or, as the user
+// chose (iOtherMonitors), slideshows of their own (CMonitorSlideshowWnd) that
+// change their pictures with this window's; and the rules that
 // end it: the first mouse position is stored and any later different one ends
 // it, as do mouse buttons, keys other than F1 and F2, system keys and the loss of
 // activation. Every trigger posts one close request; several triggers in a row
@@ -62,8 +65,8 @@ public:
     static constexpr int kStartUpdateMs = 1000;
     static constexpr int kReloadCatalogueMs = 60000;
 
-    // Creates the saver window over the primary screen and a blank window over
-    // every other screen, shows them, takes the keyboard and pointer grabs (once
+    // Creates the saver window over the primary screen and a blank window or a
+    // monitor's slideshow over every other screen, shows them, takes the keyboard and pointer grabs (once
     // the window is viewable), starts the online start timer and returns the
     // window; nullptr when there is no screen. Needs a QApplication.
     static CSaverWnd* CreateSaverWindow();
@@ -82,11 +85,28 @@ public:
     void OnDeactivate();
 
     void OnTimer(int id) override;
+    // Changes the picture, then the pictures of the other monitors' slideshows.
+    void ChangePicture() override;
 
+    // What the other screens show (iOtherMonitors).
+    enum OtherMonitors {
+        kOtherMonitorsBlack = 0,
+        kOtherMonitorsOwnSlideshow = 1,
+        kOtherMonitorsSamePicture = 2,
+    };
+    // One blank window or one monitor's slideshow per screen other than the
+    // primary one, as the setting says.
+    void CreateOtherMonitorWindows();
     // One blank window per screen other than the primary one.
     void CreateBlankWindows();
     std::size_t BlankWindowCount() const { return m_blankWindows.size(); }
     CSaverMultiMonitorWnd* BlankWindow(std::size_t i) const { return m_blankWindows.at(i).get(); }
+    std::size_t MonitorViewCount() const { return m_monitorViews.size(); }
+    CMonitorSlideshowWnd* MonitorView(std::size_t i) const { return m_monitorViews.at(i).get(); }
+    // True when this window, or a monitor's slideshow created before `asking`,
+    // shows the picture at `path`: `asking` then passes it over, so neighbours
+    // never show the same picture while the catalogue has enough of them.
+    bool PictureShownBefore(const CMonitorSlideshowWnd& asking, const std::string& path);
 
     QPoint StoredMousePosition() const { return m_lastMouse; }
     // The running picture update's window, or nullptr.
@@ -112,6 +132,8 @@ protected:
 
 private:
     void OnClose();
+    // True when the active window is one of the other monitors' windows.
+    bool OwnWindowActive() const;
     // Blank windows gone, window hidden, grabs given back, and the window system
     // told at once.
     void LeaveScreen();
@@ -137,6 +159,7 @@ private:
     bool m_wasActive = false;
     bool m_saverDestroyed = false;
     std::vector<std::unique_ptr<CSaverMultiMonitorWnd>> m_blankWindows;
+    std::vector<std::unique_ptr<CMonitorSlideshowWnd>> m_monitorViews;
     platform::CInputGrab m_grab{*this};
     // Destroyed in this order before the view's state: the feed's fetcher, the
     // update (in its window), then the line it reported to.

@@ -138,7 +138,7 @@ void DrawWrapped(QPainter& p, const QRect& rect, const QString& text)
 }
 
 CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSize,
-                                     IPainterHost& host)
+                                     IPainterHost& host, const QImage& sharedBackground)
     : m_layout(layout)
     , m_host(host)
     , m_windowSize(windowSize)
@@ -149,7 +149,12 @@ CSlideshowPainter::CSlideshowPainter(const CScreenLayout& layout, QSize windowSi
     m_headlineFont = MakeFont("Verdana", 18, QFont::Bold);
     m_smallFont = MakeFont("Arial", 15, QFont::Normal);
     RegisterLabels();
-    BuildBackground();
+    if (!sharedBackground.isNull() && sharedBackground.size() == m_windowSize.expandedTo(QSize(1, 1))) {
+        m_background = sharedBackground;
+        m_canvas = ArtworkRect().intersected(m_background.rect());
+    } else {
+        BuildBackground();
+    }
     BuildClocks();
 }
 
@@ -197,6 +202,15 @@ bool CSlideshowPainter::FullScreenMode() const
 
 // --- embedded pictures ---
 
+QRect CSlideshowPainter::ArtworkRect() const
+{
+    const double s = m_layout.scale();
+    const QSize size(static_cast<int>(CScreenLayout::kDesignWidth / s),
+                     static_cast<int>(CScreenLayout::kDesignHeight / s));
+    const QSize window = m_windowSize.expandedTo(QSize(1, 1));
+    return QRect(QPoint((window.width() - size.width()) / 2, (window.height() - size.height()) / 2), size);
+}
+
 void CSlideshowPainter::BuildBackground()
 {
     m_background = QImage(m_windowSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -207,16 +221,12 @@ void CSlideshowPainter::BuildBackground()
         PLAnyBmp mask;
         DecodeResource(m_pictures->Decoder(), kArtworkMaskResource, mask, 0);
         artwork.SetAlphaFromMask(mask);
-        const double s = m_layout.scale();
-        const int width = static_cast<int>(CScreenLayout::kDesignWidth / s);
-        const int height = static_cast<int>(CScreenLayout::kDesignHeight / s);
+        const QRect artworkRect = ArtworkRect();
         PLAnyBmp sized;
-        ResizeBilinear(artwork, sized, width, height);
+        ResizeBilinear(artwork, sized, artworkRect.width(), artworkRect.height());
         const QImage view = ImageView(sized);
-        const QPoint at((m_background.width() - view.width()) / 2,
-                        (m_background.height() - view.height()) / 2);
-        CopyRect(view, view.rect(), m_background, at);
-        m_canvas = QRect(at, view.size()).intersected(m_background.rect());
+        CopyRect(view, view.rect(), m_background, artworkRect.topLeft());
+        m_canvas = artworkRect.intersected(m_background.rect());
         if (FillsBeyondCanvas())
             ContinueBeyondCanvas(m_background, m_canvas, ArtworkTexture(m_layout));
     } catch (const PLTextException& e) {

@@ -43,7 +43,11 @@ public:
     // `windowSize`; on a landscape window the background continues beyond the
     // canvas when the settings ask for it. An embedded picture that cannot be decoded is reported (stop
     // icon) and the program is asked to quit with -1; the background stays black.
-    CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host);
+    // A `sharedBackground` of the window's size, built by the painter of another
+    // view of that size, is taken instead: its pixels are shared, not copied
+    // (nothing writes to a background once it is built).
+    CSlideshowPainter(const CScreenLayout& layout, QSize windowSize, IPainterHost& host,
+                      const QImage& sharedBackground = QImage());
     ~CSlideshowPainter();
     CSlideshowPainter(const CSlideshowPainter&) = delete;
     CSlideshowPainter& operator=(const CSlideshowPainter&) = delete;
@@ -127,6 +131,8 @@ public:
     static void DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight);
 
 private:
+    // Where the scaled artwork sits in the window, centred.
+    QRect ArtworkRect() const;
     void BuildBackground();
     void BuildClocks();
     void BuildLitBoxContinuation();

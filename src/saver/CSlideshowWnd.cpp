@@ -7,6 +7,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "online/CTicker.h"
+#include "platform/ReducedMotion.h"
 #include "platform/ResourceSound.h"
 #include "saver/CClockFace.h"
 #include "saver/CSlideshowPainter.h"
@@ -93,7 +94,9 @@ void CSlideshowWnd::OnCreate()
     m_screen = QImage(window, QImage::Format_RGB32);
     m_screen.fill(m_backgroundColour);
 
+    m_motionReduced = platform::MotionReduced();
     m_state = std::make_unique<CZandoroPV>(*this);
+    m_state->Painter().Panels().SetMotionReduced(m_motionReduced);
     SwitchLayout(m_state->LastLoadFullScreen());
     RepaintNow(m_screen.rect());
     m_timers.Start(kTimerStartup, kStartupMs);
@@ -204,6 +207,12 @@ void CSlideshowWnd::StartActivity()
 {
     if (FullScreenSetting())
         return;
+    if (m_motionReduced) {
+        // The lit box says that something is going on; its lights stay still.
+        if (m_state)
+            m_state->Painter().ActivityStep(true);
+        return;
+    }
     ActivityTimerStep();
     m_activity = true;
 }
@@ -256,14 +265,26 @@ bool CSlideshowWnd::SwitchLayout(bool fullScreen)
     return false;
 }
 
+void CSlideshowWnd::ShowLoadedPicture()
+{
+    if (!m_state)
+        return;
+    // A picture that could not be loaded leaves the layout of the one on screen.
+    const bool switched = m_state->Painter().Pictures().Loaded() && SwitchLayout(m_state->LastLoadFullScreen());
+    RepaintNow(switched ? m_screen.rect() : m_layout.pictureRect.toQRect());
+}
+
+bool CSlideshowWnd::PictureShownElsewhere(const std::string&) const
+{
+    return false;
+}
+
 void CSlideshowWnd::ChangePicture()
 {
     if (!m_state || m_state->PictureCount() == 0)
         return;
     m_state->AdvancePicture();
-    // A picture that could not be loaded leaves the layout of the one on screen.
-    const bool switched = m_state->Painter().Pictures().Loaded() && SwitchLayout(m_state->LastLoadFullScreen());
-    RepaintNow(switched ? m_screen.rect() : m_layout.pictureRect.toQRect());
+    ShowLoadedPicture();
 
     const int r = util::Random::Next();
     if (r % 3 == 0 && m_overlayFlags == kAllOverlayFlags)

@@ -67,6 +67,7 @@ public:
     // The text the status line shows now (ISO-8859-1); empty before the first one.
     const std::string& StatusText() const { return m_statusText; }
     // Starts the activity animation in the ticker box (not in full-screen mode).
+    // With motion reduced the lit box is drawn once and its lights stay still.
     void StartActivity();
     // Stops the activity animation 30 s from now.
     void StopActivityLater();
@@ -79,15 +80,28 @@ public:
     // Timer handler; the saver window adds its own ids and passes the rest on.
     virtual void OnTimer(int id);
     // The picture change of timer 8: advance, switch the layout, repaint, and
-    // schedule the panel steps.
-    void ChangePicture();
+    // schedule the panel steps. The saver window moves its other monitors on too.
+    virtual void ChangePicture();
     // Switches between the normal and the full-screen layout of the picture and
     // ticker rectangles; true when the rectangles changed.
     bool SwitchLayout(bool fullScreen);
 
+    // False for a view whose picture index is not to be stored (a further
+    // monitor's view beside the saver window).
+    virtual bool KeepsPictureIndex() const { return true; }
+    // True when the picture at `path` is on show on a monitor this view's
+    // sequence keeps apart from; such pictures are passed over.
+    virtual bool PictureShownElsewhere(const std::string& path) const;
+    // A background another view of this process built, for this view's painter
+    // to share when it has the same size; null when there is none.
+    virtual QImage BackgroundToShare() const { return QImage(); }
+
     bool IsSaver() const { return m_saverFlag; }
     int DisplayPeriod() const { return m_displayPeriod; }
     bool ActivityRunning() const { return m_activity; }
+    // Read when the view is created: panels appear without fading, the activity
+    // lights stay still.
+    bool MotionReduced() const { return m_motionReduced; }
     const CScreenLayout& Layout() const { return m_layout; }
     platform::CWindowTimers& Timers() { return m_timers; }
     CZandoroPV* State() { return m_state.get(); }
@@ -106,6 +120,12 @@ protected:
     // Stops the activity timer and destroys the slideshow state, which stores
     // the picture index. Runs once; later calls do nothing.
     virtual void OnDestroy();
+
+    // Switches the layout to the picture just loaded and repaints what changed.
+    void ShowLoadedPicture();
+    // Makes `view` the process's current view (a further monitor's view leaves
+    // that to the saver window).
+    static void SetCurrentView(CSlideshowWnd* view) { s_currentView = view; }
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -132,6 +152,7 @@ private:
     int m_displayPeriod = -1;
     bool m_saverFlag = false;
     bool m_activity = false;
+    bool m_motionReduced = false;
     bool m_destroyed = false;
     QColor m_backgroundColour = Qt::black;
     std::string m_statusText;

@@ -13,22 +13,25 @@
 namespace saver {
 
 CZandoroPV::CZandoroPV(CSlideshowWnd& view)
-    : m_painter(std::make_unique<CSlideshowPainter>(view.Layout(), view.Screen().size(), view))
+    : m_painter(std::make_unique<CSlideshowPainter>(view.Layout(), view.Screen().size(), view,
+                                                    view.BackgroundToShare()))
     , m_ticker(std::make_unique<online::CTicker>())
     , m_catalogue(std::make_unique<database::CImageDatabase>())
+    , m_keepsIndex(view.KeepsPictureIndex())
 {
     ReloadCatalogue();
     m_sequence = std::make_unique<database::CPictureSequence>(
         *m_catalogue, [this](const std::string& path, const std::string& description) {
-            return LoadAndShow(path, description);
+            return ShowPicture(path, description);
         });
+    m_sequence->SetShownElsewhere([&view](const std::string& path) { return view.PictureShownElsewhere(path); });
     m_sequence->ReadStoredState();
     m_sequence->AdvancePicture();
 }
 
 CZandoroPV::~CZandoroPV()
 {
-    if (m_sequence)
+    if (m_sequence && m_keepsIndex)
         m_sequence->StoreIndex();
 }
 
@@ -57,7 +60,7 @@ bool CZandoroPV::AdvancePicture()
     return m_sequence->AdvancePicture();
 }
 
-bool CZandoroPV::LoadAndShow(const std::string& path, const std::string& description)
+bool CZandoroPV::ShowPicture(const std::string& path, const std::string& description)
 {
     m_currentPath = path;
     m_lastLoadFullScreen = m_painter->LoadPicture(path, description);

@@ -21,7 +21,9 @@ class CSlideshowWnd;
 // The slideshow state of one view: the painter, the news and weather data, the
 // image catalogue and the picture sequence with the current picture's path.
 // Created when the view is created, destroyed with it; the destruction stores the
-// picture index so the next run continues after the last picture chosen.
+// picture index so the next run continues after the last picture chosen, unless
+// the view keeps no index (a further monitor's view). The sequence passes over
+// pictures the view reports as shown elsewhere.
 class CZandoroPV {
 public:
     // Builds the painter (and with it the background), loads the catalogue from
@@ -41,6 +43,10 @@ public:
     // fill the screen.
     bool LastLoadFullScreen() const { return m_lastLoadFullScreen; }
 
+    // Loads and shows the picture at `path` outside the sequence (a monitor that
+    // shows another view's picture); the answer as for AdvancePicture.
+    bool ShowPicture(const std::string& path, const std::string& description);
+
     // Draws the picture and its description into `clip` of `screen` when the
     // catalogue holds pictures, then the clock when it is shown.
     void Paint(QImage& screen, const QRect& clip);
@@ -57,14 +63,13 @@ public:
     database::CPictureSequence& Sequence() { return *m_sequence; }
 
 private:
-    bool LoadAndShow(const std::string& path, const std::string& description);
-
     std::unique_ptr<CSlideshowPainter> m_painter;
     std::unique_ptr<online::CTicker> m_ticker;
     std::string m_currentPath;
     std::unique_ptr<database::CImageDatabase> m_catalogue;
     std::unique_ptr<database::CPictureSequence> m_sequence;
     bool m_lastLoadFullScreen = false;
+    bool m_keepsIndex = true;
 };
 
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "platform/MessageBox.h"
+#include "platform/ReducedMotion.h"
 #include "platform/SystemInfo.h"
 
 namespace widgets {
@@ -27,6 +28,7 @@ CWndSpecialFX::Environment SystemEnvironment()
     environment.fadeAllowed = QApplication::isEffectEnabled(Qt::UI_FadeMenu);
     environment.versionClass = platform::GetWindowsVersionClass();
     environment.bitsPerPixel = platform::GetDisplayBitsPerPixel();
+    environment.motionReduced = platform::MotionReduced();
     return environment;
 }
 
@@ -194,8 +196,9 @@ private:
 CWndSpecialFX::CWndSpecialFX() : CWndSpecialFX(SystemEnvironment()) {}
 
 CWndSpecialFX::CWndSpecialFX(const Environment& environment)
-    : m_animationAllowed(environment.animationAllowed),
-      m_fadeAllowed(environment.fadeAllowed),
+    : m_animationAllowed(environment.animationAllowed && !environment.motionReduced),
+      m_fadeAllowed(environment.fadeAllowed && !environment.motionReduced),
+      m_motionReduced(environment.motionReduced),
       m_canAnimate(environment.versionClass > 2),
       m_canBlend(environment.versionClass > 5),
       m_canLayer(environment.versionClass >= 6 && environment.bitsPerPixel > 8),
@@ -238,7 +241,8 @@ int CWndSpecialFX::CloseWindow(QWidget* window, int effect, int direction, bool 
 
 bool CWndSpecialFX::Force(bool force)
 {
-    if (!force)
+    // Forcing overrides a taste for plain windows, never a need for less motion.
+    if (!force || m_motionReduced)
         return false;
     m_animationForced = !m_animationAllowed;
     m_fadeForced = !m_fadeAllowed;

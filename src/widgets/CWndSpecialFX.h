@@ -60,12 +60,15 @@ public:
 
     // What the object adapts to. The default constructor reads it from the
     // system: the menu-animation and menu-fade effect settings of QApplication,
-    // the version class and the display depth.
+    // the version class, the display depth and whether motion is reduced. With
+    // motion reduced every effect falls back to plainly showing or hiding the
+    // window, forced or not.
     struct Environment {
         bool animationAllowed = true;
         bool fadeAllowed = true;
         int versionClass = 7;
         int bitsPerPixel = 32;
+        bool motionReduced = false;
     };
 
     CWndSpecialFX();
@@ -116,6 +119,7 @@ private:
 
     bool m_animationAllowed = false;
     bool m_fadeAllowed = false;
+    bool m_motionReduced = false;
     bool m_animationForced = false;
     bool m_fadeForced = false;
     bool m_canAnimate = false;

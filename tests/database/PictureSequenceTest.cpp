@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,4 +191,58 @@ TEST_F(PictureSequenceTest, EntriesWithoutPathOrDescriptionDoNotStopTheShow)
     EXPECT_EQ(m_lastDescription, "");
 }
 
+}
+
+// Another monitor's view shows some pictures: the sequence passes them over in
+// catalogue order, in random order never back to the picture it came from, and
+// keeps its drawn index when every other picture is taken.
+TEST_F(PictureSequenceTest, PicturesShownElsewhereArePassedOver)
+{
+    std::vector<int> taken;
+    m_sequence.SetShownElsewhere([&taken](const std::string& path) {
+        const int number = std::stoi(path.substr(path.rfind('/') + 2));
+        return std::find(taken.begin(), taken.end(), number) != taken.end();
+    });
+    struct Case {
+        const char* name;
+        int count;
+        bool random;
+        std::vector<int> taken;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"catalogue order skips one", 5, false, {2}, {1, 3, 4, 0, 1}},
+        {"catalogue order skips a run and wraps", 5, false, {4, 0, 1}, {2, 3, 2, 3}},
+        {"every other picture taken: the order goes on", 3, false, {0, 1, 2}, {1, 2, 0}},
+        {"a single picture shows everywhere", 1, false, {0}, {0, 0}},
+        {"random: two pictures, one taken, the other stays", 2, true, {1}, {0, 0, 0}},
+        {"random: three pictures, one taken", 3, true, {2}, {1, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeCatalogue(c.count);
+        taken = c.taken;
+        StartWith(c.random ? 0 : -1, c.random);
+        util::Random::Seed(3);
+        EXPECT_EQ(Advance(static_cast<int>(c.shown.size())), c.shown);
+    }
+}
+
+TEST_F(PictureSequenceTest, RandomOrderAvoidingPicturesNeverRepeatsAndNeverShowsATakenOne)
+{
+    MakeCatalogue(6);
+    const std::vector<int> takenNumbers{1, 4};
+    m_sequence.SetShownElsewhere([&takenNumbers](const std::string& path) {
+        const int number = std::stoi(path.substr(path.rfind('/') + 2));
+        return std::find(takenNumbers.begin(), takenNumbers.end(), number) != takenNumbers.end();
+    });
+    StartWith(0, true);
+    util::Random::Seed(11);
+    int previous = 0;
+    for (int shown : Advance(200)) {
+        EXPECT_NE(shown, previous);
+        EXPECT_NE(shown, 1);
+        EXPECT_NE(shown, 4);
+        previous = shown;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QFontMetrics>
 
@@ -160,9 +161,22 @@ TEST_F(PainterTest, LoadPictureComposesIntoTheFrameAndKeepsThePreviousOneOnFailu
     decoder.DecodeFromFile(large, whole, 32);
     PLAnyBmp fitted;
     saver::ResizeBilinear(whole, fitted, 1086, 500);
+    // In the normal layout the picture is composed into the frame in its own
+    // pixels: each is the fitted pixel through the background's mask there.
     const QImage expected = saver::ImageView(fitted);
-    for (const QPoint p : {QPoint(0, 0), QPoint(543, 250), QPoint(1085, 499), QPoint(300, 77)})
-        EXPECT_EQ(painter->Pictures().Picture().pixel(p) & 0xFFFFFF, expected.pixel(p) & 0xFFFFFF);
+    const saver::LayoutRect& box = layout.pictureInnerRect;
+    const QPoint at(box.left + (box.width() - 1086) / 2, box.top + (box.height() - 500) / 2);
+    for (const QPoint p : {QPoint(0, 0), QPoint(543, 250), QPoint(1085, 499), QPoint(300, 77)}) {
+        const QRgb picture = expected.pixel(p);
+        // The mask is the background's raw alpha byte (pixel() reports RGB32 as opaque).
+        const QRgb back = reinterpret_cast<const QRgb*>(painter->Background().constScanLine(at.y() + p.y()))[at.x() + p.x()];
+        const int a = static_cast<int>(back >> 24);
+        const auto mix = [a](int over, int under) { return (over * a + under * (255 - a)) >> 8; };
+        const QRgb composed = painter->Pictures().Picture().pixel(p);
+        EXPECT_EQ(qRed(composed), mix(qRed(picture), qRed(back)));
+        EXPECT_EQ(qGreen(composed), mix(qGreen(picture), qGreen(back)));
+        EXPECT_EQ(qBlue(composed), mix(qBlue(picture), qBlue(back)));
+    }
     painter->LoadPicture(good, "Start in Monza");
 
     painter->DrawPicture(host->screen, host->screen.rect(), online::CTickerContent());
@@ -382,6 +396,50 @@ TEST_F(PainterTest, FadesFollowTheirCurvesAndStates)
     // The drawn flag stays: background repaints draw the fully faded panel,
     // which equals the background (times 255 / 256).
     EXPECT_TRUE(painter->Panels().PanelDrawn(news));
+}
+
+// With motion reduced a fade is its last frame only: the panel is there (or
+// gone) before the call returns, drawn once, and no frame timer runs.
+TEST_F(PainterTest, ReducedMotionShowsAndHidesPanelsWithoutFading)
+{
+    MakePainter({1600, 1200});
+    online::CTickerContent ticker = FilledTicker();
+    painter->BuildNewsPanel(ticker);
+    painter->BuildWeatherPanel(ticker);
+    CPanelFader& panels = painter->Panels();
+    panels.SetMotionReduced(true);
+    const QRect weatherRect(890, 943, 710, 257);
+
+    int done = 0;
+    panels.SelectPanel(CPanelFader::kWeatherPanel);
+    host->changed.clear();
+    panels.FadeIn([&] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(panels.IsFading());
+    EXPECT_EQ(panels.GetPanelState(CPanelFader::kWeatherPanel), State::Shown);
+    EXPECT_TRUE(panels.PanelDrawn(CPanelFader::kWeatherPanel));
+    EXPECT_EQ(panels.FadeAlpha(), 255);
+    ASSERT_EQ(host->changed, std::vector<QRect>{weatherRect});
+    const QImage shown = host->screen.copy(weatherRect);
+    // The same pixels as the last frame of a real fade.
+    EXPECT_EQ(shown, panels.GetPanel(CPanelFader::kWeatherPanel)->Result());
+    QImage expected = painter->Background().copy(weatherRect);
+    saver::BlendOver(panels.GetPanel(CPanelFader::kWeatherPanel)->Pixels(), 255, expected);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+
+    host->changed.clear();
+    panels.FadeOut([&] { ++done; });
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(panels.IsFading());
+    EXPECT_EQ(panels.GetPanelState(CPanelFader::kWeatherPanel), State::Hidden);
+    EXPECT_EQ(host->changed, std::vector<QRect>{weatherRect});
+    EXPECT_EQ(panels.FadeAlpha(), 0);
+
+    // Switched back, the next fade runs over its frames again.
+    panels.SetMotionReduced(false);
+    panels.FadeIn();
+    EXPECT_TRUE(panels.IsFading());
+    EXPECT_EQ(panels.GetPanelState(CPanelFader::kWeatherPanel), State::FadingIn);
 }
 
 TEST_F(PainterTest, ActivitySweepsTheLowerHalfInTenSteps)

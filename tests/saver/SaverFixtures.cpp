@@ -63,7 +63,8 @@ void ResetDisplaySettings()
           &app::Settings::bCheckStretchImagesOnly20Percent, &app::Settings::bCheckDescription,
           &app::Settings::iDisplayPeriod, &app::Settings::bCheckRandomOrder,
           &app::Settings::iIdexOfNextFile, &app::Settings::bCheckDatabaseRestricted,
-          &app::Settings::bCheckDisableSound, &app::Settings::bFillWideScreens, &app::Settings::bShowClock})
+          &app::Settings::bCheckDisableSound, &app::Settings::bFillWideScreens, &app::Settings::bShowClock,
+          &app::Settings::iReduceMotion, &app::Settings::iOtherMonitors})
         app::CSettingsStore::Write(*def, def->intDefault());
     // Nothing listens on port 1 of this machine: a saver started by a test finds
     // its servers unreachable at once and never goes out to the network.

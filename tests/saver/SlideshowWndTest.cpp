@@ -218,6 +218,49 @@ TEST_F(SlideshowWndTest, ActivityRunsUntilTheStopTimer)
     EXPECT_FALSE(v.ActivityRunning());
 }
 
+// Reduced motion (read when the view is created): the panel steps show and hide
+// the panels at once, the activity lights stay still.
+TEST_F(SlideshowWndTest, ReducedMotionSkipsTheFadeStepsAndTheActivityLights)
+{
+    testsupport::WritePictureFolder(folder.path(), 1);
+    app::CSettingsStore::Write(settings::iReduceMotion, 1);
+    CSlideshowWnd& v = MakeView();
+    ASSERT_TRUE(v.MotionReduced());
+    v.OnTimer(CSlideshowWnd::kTimerStartup);
+    CSlideshowPainter& painter = *v.Painter();
+    FillTicker(v.State()->Ticker());
+    painter.BuildNewsPanel(v.State()->Ticker());
+    painter.BuildWeatherPanel(v.State()->Ticker());
+
+    v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
+    EXPECT_FALSE(painter.Panels().IsFading());
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::Shown);
+    const int shownFor = v.Timers().Period(CSlideshowWnd::kTimerNewsPanel);
+    EXPECT_GE(shownFor, 5000);
+    EXPECT_LE(shownFor, (15 + 4) * 1000);
+    // Nothing fades, so the weather step does not wait.
+    v.OnTimer(CSlideshowWnd::kTimerWeatherPanel);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kWeatherPanel), CPanelFader::PanelState::Shown);
+    v.OnTimer(CSlideshowWnd::kTimerNewsPanel);
+    EXPECT_EQ(painter.Panels().GetPanelState(CPanelFader::kNewsPanel), CPanelFader::PanelState::Hidden);
+    EXPECT_GE(v.Timers().Period(CSlideshowWnd::kTimerNewsPanel), 500);
+
+    v.StartActivity();
+    EXPECT_FALSE(v.ActivityRunning());
+    EXPECT_FALSE(v.Timers().IsActive(CSlideshowWnd::kTimerActivity));
+    // The lit box is drawn once, whole.
+    const saver::LayoutRect& ticker = v.Layout().tickerRect;
+    EXPECT_EQ(v.Screen().copy(ticker.toQRect()), painter.TickerBoxPicture());
+    EXPECT_EQ(painter.ActivityCounter(), 0);
+
+    // Off (2): the view made next fades and animates again.
+    app::CSettingsStore::Write(settings::iReduceMotion, 2);
+    CSlideshowWnd& again = MakeView();
+    EXPECT_FALSE(again.MotionReduced());
+    again.StartActivity();
+    EXPECT_TRUE(again.ActivityRunning());
+}
+
 TEST_F(SlideshowWndTest, FullScreenLayoutSwitchesWithThePictures)
 {
     testsupport::WritePictureFolder(folder.path(), 2, QSize(1600, 1200));

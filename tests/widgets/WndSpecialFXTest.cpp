@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CSettingsStore.h"
+#include "app/SettingsTable.h"
 #include "platform/MessageBox.h"
 #include "widgets/CWndSpecialFX.h"
 #include "support/TestApplication.h"
@@ -399,4 +401,70 @@ TEST_F(WndSpecialFXTest, ClosingOrACloseRequestEndsARunningOpeningFade)
     EXPECT_FALSE(window.isVisible());
 }
 
+}
+
+// With motion reduced every effect, forced or not, only shows or hides the
+// window: no mask, no movement, full opacity, no fade left running.
+TEST_F(WndSpecialFXTest, ReducedMotionShowsAndHidesPlainlyEvenWhenForced)
+{
+    struct Case {
+        int effect;
+        int direction;
+    };
+    const Case opening[] = {
+        {CWndSpecialFX::OW_HORIZONTAL, CWndSpecialFX::LEFT_TO_RIGHT},
+        {CWndSpecialFX::OW_VERTICAL, CWndSpecialFX::TOP_TO_BOTTOM},
+        {CWndSpecialFX::OW_DIAGONAL, CWndSpecialFX::FROM_TOP_LEFT},
+        {CWndSpecialFX::OW_CENTER, 0},
+        {CWndSpecialFX::OW_BLEND, 0},
+        {CWndSpecialFX::OW_ALPHA, 0},
+        {CWndSpecialFX::OW_FADE, 0},
+    };
+    const Case closing[] = {
+        {CWndSpecialFX::CW_HORIZONTAL, CWndSpecialFX::RIGHT_TO_LEFT},
+        {CWndSpecialFX::CW_VERTICAL, CWndSpecialFX::BOTTOM_TO_TOP},
+        {CWndSpecialFX::CW_DIAGONAL, CWndSpecialFX::FROM_BOTTOM_RIGHT},
+        {CWndSpecialFX::CW_CENTER, 0},
+        {CWndSpecialFX::CW_BLEND, 0},
+        {CWndSpecialFX::CW_FADE, 0},
+    };
+    CWndSpecialFX::Environment reduced = Env(true, true, 7);
+    reduced.motionReduced = true;
+    const QRect place = window.geometry();
+    for (const bool force : {false, true}) {
+        for (const Case& c : opening) {
+            SCOPED_TRACE(testing::Message() << "open " << c.effect << (force ? " forced" : ""));
+            window.hide();
+            CWndSpecialFX fx(reduced);
+            VisibleRecorder recorder(&window);
+            EXPECT_EQ(fx.OpenWindow(&window, c.effect, c.direction, false, force, true, 200, 10, 128), 0);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(fx.OpeningFadeRunning());
+            EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+            ASSERT_FALSE(recorder.visible.empty());
+            EXPECT_EQ(recorder.visible.front(), place); // whole and in place from the first moment
+        }
+        for (const Case& c : closing) {
+            SCOPED_TRACE(testing::Message() << "close " << c.effect << (force ? " forced" : ""));
+            window.show();
+            CWndSpecialFX fx(reduced);
+            EXPECT_EQ(fx.CloseWindow(&window, c.effect, c.direction, force, true, 200, 245, 10), 0);
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+            EXPECT_EQ(window.geometry(), place);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// The object built from the system reads the program's setting.
+TEST_F(WndSpecialFXTest, TheSystemEnvironmentFollowsTheReduceMotionSetting)
+{
+    app::CSettingsStore::Write(app::Settings::iReduceMotion, 1);
+    window.hide();
+    EXPECT_EQ(CWndSpecialFX().OpenWindow(&window, CWndSpecialFX::OW_CENTER, 0, false, true, false, 20, 10, 245), 0);
+    app::CSettingsStore::Write(app::Settings::iReduceMotion, 2);
+    window.hide();
+    EXPECT_EQ(CWndSpecialFX().OpenWindow(&window, CWndSpecialFX::OW_CENTER, 0, false, true, false, 20, 10, 245), 1);
+    app::CSettingsStore::Write(app::Settings::iReduceMotion, 0);
 }
