@@ -5,11 +5,13 @@
 #
 # The core (util to online) is plain C++ without windows. "online-windows" is the
 # download progress window: its files live in online/ but sit above the widgets.
+# The idle watcher (idle/) is a resident program without windows: it sits on the
+# core, below the platform layer, so the settings page can reach its pid file.
 # The tool is a core program that opens no window; its wallpaper command uses the
 # desktop backends and the wallpaper helper, so it sits right after wallpaper/,
 # below every window of the program.
 set(ZANDORO_LAYERS
-    util image app database online
+    util image app database online idle
     platform widgets wallpaper tool online-windows saver config startup)
 set(ZANDORO_ONLINE_WINDOWS CDownloadProgressDlg.h CDownloadProgressDlg.cpp)
 # Headers the build writes (into the generated folder): quoted, but in no folder.
