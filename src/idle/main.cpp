@@ -1,6 +1,7 @@
 // zandoro-idle: starts "zandoro-saver -s" after the minutes without input that
 // the saver's settings name (iStartWhenIdleMinutes), and again after each later
 // idle period. One per user; ends on SIGTERM.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,9 @@ unsigned MinuteMs()
 int main(int argc, char** argv)
 {
     using idle::CIdleWatcher;
+    // Started detached by the settings dialog, stderr may be a pipe nobody reads
+    // any more: a log line must not end the watcher.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc > 1) {
         const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
         std::fputs(kUsage, help ? stdout : stderr);
