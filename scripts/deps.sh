@@ -33,9 +33,8 @@ packages=(
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
   # the idle watcher: Wayland client library and the two idle protocols' XML
-  # (ext-idle-notify-v1, org_kde_kwin_idle), the X screen-saver extension; for
-  # its tests a headless sway and a virtual keyboard
-  libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev sway wtype
+  # (ext-idle-notify-v1, org_kde_kwin_idle), the X screen-saver extension
+  libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev
   # HTTP client of the online content; the reference content server
   libcurl4-openssl-dev nginx-light
   "$@"

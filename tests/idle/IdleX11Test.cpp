@@ -68,10 +68,37 @@ public:
         xcb_flush(m_connection);
     }
 
+    // Asks the window manager to activate the window, as a pager would.
+    void Activate()
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_window;
+        message.type = Atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+    }
+
     void Close()
     {
         xcb_destroy_window(m_connection, m_window);
         xcb_flush(m_connection);
+    }
+
+    // True once a window manager announced itself on the root window.
+    bool WindowManagerRunning()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool announced = reply && xcb_get_property_value_length(reply) > 0;
+        std::free(reply);
+        return announced;
     }
 
     // True once the window manager calls the window active.
@@ -92,7 +119,7 @@ private:
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
     }
@@ -208,10 +235,13 @@ TEST_F(IdleX11Test, AFullScreenWindowHoldsTheSaverBackUntilItCloses)
 {
     StartWindowManager();
     FullScreenWindow window(server.Display());
+    // Shown once the window manager runs, so that it manages the window.
+    ASSERT_TRUE(PollFor([&] { return window.WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
+    window.Show();
     ASSERT_TRUE(PollFor(
         [&] {
-            window.Show();
-            return PollFor([&] { return window.Active(); }, 2000);
+            window.Activate();
+            return window.Active();
         },
         e2e::kGenerousMs))
         << "the window manager never made the window active";
