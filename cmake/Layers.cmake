@@ -14,8 +14,10 @@ set(ZANDORO_LAYERS
     util image app database online idle
     platform widgets wallpaper tool online-windows saver config startup)
 set(ZANDORO_ONLINE_WINDOWS CDownloadProgressDlg.h CDownloadProgressDlg.cpp)
-# Headers the build writes (into the generated folder): quoted, but in no folder.
-set(ZANDORO_GENERATED_HEADERS zandoro_version.h)
+# Headers the build writes (into the generated folder; the Wayland protocols'
+# client code into its wayland folder): quoted, but in no folder.
+set(ZANDORO_GENERATED_HEADERS zandoro_version.h
+    ext-idle-notify-v1-client-protocol.h kde-idle-client-protocol.h)
 
 # The layer of a file `name` in source folder `folder`.
 function(zandoro_file_layer folder name out)

@@ -101,7 +101,9 @@ if command -v sway > /dev/null; then
   if [ -n "$socket" ]; then
     env -u DISPLAY WAYLAND_DISPLAY=$socket PATH=$work/bin:$PATH "$watcher" 2> "$work/sway-watcher.log" &
     pids+=($!)
+    sleep 1
     at_rest "sway ($(grep -o 'Wayland [a-z_0-9-]*' "$work/sway-watcher.log" | head -1))" $!
+    kill "${pids[-1]}"; wait "${pids[-1]}" 2> /dev/null || true
   else
     echo "sway did not start; see $work/sway.log"
   fi
