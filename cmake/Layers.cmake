@@ -5,15 +5,19 @@
 #
 # The core (util to online) is plain C++ without windows. "online-windows" is the
 # download progress window: its files live in online/ but sit above the widgets.
+# The idle watcher (idle/) is a resident program without windows: it sits on the
+# core, below the platform layer, so the settings page can reach its pid file.
 # The tool is a core program that opens no window; its wallpaper command uses the
 # desktop backends and the wallpaper helper, so it sits right after wallpaper/,
 # below every window of the program.
 set(ZANDORO_LAYERS
-    util image app database online
+    util image app database online idle
     platform widgets wallpaper tool online-windows saver config startup)
 set(ZANDORO_ONLINE_WINDOWS CDownloadProgressDlg.h CDownloadProgressDlg.cpp)
-# Headers the build writes (into the generated folder): quoted, but in no folder.
-set(ZANDORO_GENERATED_HEADERS zandoro_version.h)
+# Headers the build writes (into the generated folder; the Wayland protocols'
+# client code into its wayland folder): quoted, but in no folder.
+set(ZANDORO_GENERATED_HEADERS zandoro_version.h
+    ext-idle-notify-v1-client-protocol.h kde-idle-client-protocol.h)
 
 # The layer of a file `name` in source folder `folder`.
 function(zandoro_file_layer folder name out)

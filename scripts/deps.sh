@@ -28,8 +28,15 @@ packages=(
   xfconf libxfconf-0-3 dbus-daemon dbus-bin shared-mime-info
   # the screen-saver host of the end-to-end run as an xscreensaver hack
   xscreensaver
+  # Wayland: Qt's platform plugin; for the whole runs a real compositor (sway,
+  # which brings swaybg for its backgrounds), screenshots (grim), typed keys
+  # (wtype) and the process lookup of the runs (procps)
+  qt6-wayland sway swaybg grim wtype procps
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
+  # the idle watcher: Wayland client library and the two idle protocols' XML
+  # (ext-idle-notify-v1, org_kde_kwin_idle), the X screen-saver extension
+  libwayland-dev wayland-protocols plasma-wayland-protocols libxcb-screensaver0-dev
   # HTTP client of the online content; the reference content server
   libcurl4-openssl-dev nginx-light
   "$@"

@@ -35,6 +35,11 @@ case "${1:-}" in
 esac
 
 scripts/deps.sh
+# sway refuses to run as root: the Wayland runs start it, and the programs under
+# test, as this unprivileged user (tests/support/HeadlessSway).
+if [ "$(id -u)" -eq 0 ] && ! getent passwd zandoro-test > /dev/null; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin zandoro-test
+fi
 cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
 cmake --build "$build" "${build_args[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}

@@ -127,4 +127,21 @@ TEST_F(InstallTest, IconAndManualPages)
     }
 }
 
+// The idle watcher, its user unit and its autostart entry, hidden until the
+// settings page writes the user's own entry of the same name.
+TEST_F(InstallTest, IdleWatcherUnitAndAutostartEntry)
+{
+    EXPECT_TRUE(fs::is_regular_file(Installed("bin/zandoro-idle")));
+    const auto autostart = DesktopEntry(Installed("etc/xdg/autostart/zandoro-idle.desktop"));
+    EXPECT_EQ(autostart.at("Exec"), "zandoro-idle");
+    EXPECT_EQ(autostart.at("Hidden"), "true");
+    EXPECT_FALSE(autostart.at("Name[de]").empty());
+
+    const std::string unit = testsupport::ReadFile(Installed("lib/systemd/user/zandoro-idle.service"));
+    EXPECT_NE(unit.find("\nExecStart=/"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("/bin/zandoro-idle\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\nRestartPreventExitStatus=3 4 5\n"), std::string::npos) << unit;
+    EXPECT_EQ(unit.find('@'), std::string::npos) << "a placeholder was left";
+}
+
 }
