@@ -60,6 +60,16 @@ constexpr TextPair kDialogTexts[] = {
     {"On", "Ein@"},
     {"Off", "Aus@"},
     {"Show the time", "Uhrzeit anzeigen@"},
+    {"The program zandoro-idle, which starts the screen saver after inactivity, is not installed beside "
+     "this program or on the search path.",
+     "Das Programm zandoro-idle, das den Bildschirmschoner nach Inaktivität startet, ist weder neben diesem "
+     "Programm noch im Suchpfad installiert.@"},
+    {"The autostart entry of zandoro-idle could not be written or removed.",
+     "Der Autostart-Eintrag von zandoro-idle konnte nicht geschrieben oder entfernt werden.@"},
+    {"The autostart entry of zandoro-idle is written, but the program did not start. It starts with your next "
+     "login.",
+     "Der Autostart-Eintrag von zandoro-idle ist geschrieben, aber das Programm ist nicht gestartet. Es startet "
+     "bei Ihrer nächsten Anmeldung.@"},
     {"Do not show any newsflash", "Nachrichteneinblendungen nicht anzeigen@"},
     {"Do not show any news on the bottom of the screen saver.",
      "Unterdrückt die Anzeige der Ticker und Wettereinblendungen am unteren rechten Rand des Bildschirms.@"},

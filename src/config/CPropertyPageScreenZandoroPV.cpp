@@ -10,6 +10,7 @@
 #include "app/CSettingsStore.h"
 #include "app/CTranslator.h"
 #include "app/SettingsTable.h"
+#include "platform/IdleWatcherAutostart.h"
 #include "platform/MessageBox.h"
 
 namespace config {
@@ -25,6 +26,24 @@ constexpr const char* kOfflineQuestion =
     "Attention!\n\nThis screen saver is downloading images and news form the internet.\n\nIf you have set your "
     "internet connection options to [Autodeal] and you do NOT which that this application is make an internet "
     "connection; you should tick this box.\n\nDo you want to keep your setting?";
+
+// Why the watcher could not follow the check box; null when it did.
+const char* IdleWatcherFailure(platform::IdleWatcherOutcome outcome)
+{
+    switch (outcome) {
+    case platform::IdleWatcherOutcome::Applied:
+        return nullptr;
+    case platform::IdleWatcherOutcome::WatcherNotFound:
+        return "The program zandoro-idle, which starts the screen saver after inactivity, is not installed beside "
+               "this program or on the search path.";
+    case platform::IdleWatcherOutcome::EntryNotWritten:
+        return "The autostart entry of zandoro-idle could not be written or removed.";
+    case platform::IdleWatcherOutcome::WatcherNotStarted:
+        return "The autostart entry of zandoro-idle is written, but the program did not start. It starts with your "
+               "next login.";
+    }
+    return nullptr;
+}
 
 }
 
@@ -139,8 +158,19 @@ void CPropertyPageScreenZandoroPV::OnOK()
 
 void CPropertyPageScreenZandoroPV::OnStartWhenIdleApplied(bool enabled)
 {
-    app::CSettingsStore::Write(settings::bStartWhenIdle, enabled ? 1 : 0);
+    // The watcher reads the minutes itself and notices the change.
     app::CSettingsStore::Write(settings::iStartWhenIdleMinutes, m_idleMinutes);
+    // Only a change of the box touches the watcher: a user who runs it from the
+    // systemd unit with the box unticked keeps it.
+    if ((app::CSettingsStore::ReadFlag(settings::bStartWhenIdle) != 0) == enabled)
+        return;
+    const platform::IdleWatcherOutcome outcome = platform::ApplyIdleWatcherAutostart(enabled);
+    // An entry that is written stays chosen even when the watcher did not start now.
+    if (outcome == platform::IdleWatcherOutcome::Applied || outcome == platform::IdleWatcherOutcome::WatcherNotStarted)
+        app::CSettingsStore::Write(settings::bStartWhenIdle, enabled ? 1 : 0);
+    if (const char* failure = IdleWatcherFailure(outcome))
+        platform::ShowMessageBox(window(), app::CTranslator::Global().Translate(failure), "",
+                                 app::MessageIcon::Exclamation);
 }
 
 }

@@ -46,8 +46,8 @@ protected:
 private:
     // Ticking the offline rule asks whether to keep it; No unticks it again.
     void OnNoConnectionClicked();
-    // The one place where applying the start after a time without input takes
-    // effect; today it stores the choice and its minutes.
+    // Stores the minutes; a changed box writes or removes the watcher's autostart
+    // entry and starts or ends the watcher, and is stored only when that worked.
     void OnStartWhenIdleApplied(bool enabled);
 
     int m_displayPeriod = 0;

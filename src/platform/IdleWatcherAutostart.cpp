@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 
 #include "idle/CWatcherLock.h"
+#include "platform/StartProcess.h"
 #include "util/Folders.h"
 
 namespace platform {
@@ -125,7 +125,7 @@ IdleWatcherOutcome ApplyIdleWatcherAutostart(bool startWhenIdle)
         return IdleWatcherOutcome::EntryNotWritten;
     if (idle::CWatcherLock::RunningWatcher() > 0)
         return IdleWatcherOutcome::Applied;
-    return QProcess::startDetached(watcher, {}) ? IdleWatcherOutcome::Applied
+    return StartDetachedProcess(watcher, {}) ? IdleWatcherOutcome::Applied
                                                 : IdleWatcherOutcome::WatcherNotStarted;
 }
 

@@ -35,6 +35,7 @@
 #include "config/CUpDownCtrl.h"
 #include "database/DatabaseLimit.h"
 #include "platform/CAppServices.h"
+#include "platform/IdleWatcherAutostart.h"
 #include "support/TempDir.h"
 #include "wallpaper/CWallpaperHelper.h"
 
@@ -271,9 +272,34 @@ TEST_F(SettingsSheetTest, OkWritesThePagesThatWereShownAndApplyFollowsChanges)
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iUpdateInterval), 20);
 }
 
+// A stand-in zandoro-idle first on PATH that leaves a mark when it starts; PATH
+// and the user's autostart entry are put back when it goes.
+class StandInWatcher {
+public:
+    StandInWatcher()
+        : m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        const std::string program = m_dir.file("zandoro-idle");
+        testsupport::WriteFile(program, "#!/bin/sh\n: > '" + StartedMark() + "'\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        setenv("PATH", (m_dir.path() + ":" + m_oldPath).c_str(), 1);
+    }
+    ~StandInWatcher()
+    {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        std::filesystem::remove(platform::IdleWatcherAutostartPath());
+    }
+    std::string StartedMark() const { return m_dir.file("started"); }
+
+private:
+    testsupport::TempDir m_dir;
+    std::string m_oldPath;
+};
+
 TEST_F(SettingsSheetTest, TheCommonPagesNewSettingsShowTheirDefaultsAndAreWritten)
 {
     using Common = CPropertyPageScreenZandoroPV;
+    const StandInWatcher watcher;
     RunSheet([](CPropertySheetOptions& sheet) {
         auto* idle = Control<QCheckBox>(sheet, kCommon, Common::kStartWhenIdle);
         auto* minutes = Control<QLineEdit>(sheet, kCommon, Common::kIdleMinutes);
@@ -300,10 +326,44 @@ TEST_F(SettingsSheetTest, TheCommonPagesNewSettingsShowTheirDefaultsAndAreWritte
     });
     EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bStartWhenIdle));
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iStartWhenIdleMinutes), 25);
+    // Ticking wrote the watcher's autostart entry and started it.
+    EXPECT_TRUE(std::filesystem::exists(platform::IdleWatcherAutostartPath()));
+    EXPECT_TRUE(WaitUntil([&watcher] { return std::filesystem::exists(watcher.StartedMark()); }));
     EXPECT_FALSE(app::CSettingsStore::ReadFlag(settings::bFillWideScreens));
     EXPECT_TRUE(app::CSettingsStore::ReadFlag(settings::bShowClock));
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iOtherMonitors), 2);
     EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iReduceMotion), 1);
+}
+
+TEST_F(SettingsSheetTest, UntickingRemovesTheWatchersEntryAndAMissingWatcherKeepsTheBoxAsItWas)
+{
+    using Common = CPropertyPageScreenZandoroPV;
+    {
+        const StandInWatcher watcher;
+        app::CSettingsStore::Write(settings::bStartWhenIdle, 1);
+        const std::filesystem::path entry = platform::IdleWatcherAutostartPath();
+        std::filesystem::create_directories(entry.parent_path());
+        testsupport::WriteFile(entry, "[Desktop Entry]\n");
+        RunSheet([](CPropertySheetOptions& sheet) {
+            Control<QCheckBox>(sheet, kCommon, Common::kStartWhenIdle)->click();
+            Press(sheet, CPropertySheetOptions::kOk);
+        });
+        EXPECT_FALSE(app::CSettingsStore::ReadFlag(settings::bStartWhenIdle));
+        EXPECT_FALSE(std::filesystem::exists(platform::IdleWatcherAutostartPath()));
+    }
+    // No zandoro-idle anywhere: the user is told, the box stays unticked in the
+    // settings, the minutes are kept.
+    configtest::MessageRecorder messages;
+    RunSheet([](CPropertySheetOptions& sheet) {
+        Control<QCheckBox>(sheet, kCommon, Common::kStartWhenIdle)->click();
+        Control<QLineEdit>(sheet, kCommon, Common::kIdleMinutes)->setText("15");
+        Press(sheet, CPropertySheetOptions::kOk);
+    });
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_NE(messages.boxes[0].text.find("zandoro-idle"), std::string::npos);
+    EXPECT_FALSE(app::CSettingsStore::ReadFlag(settings::bStartWhenIdle));
+    EXPECT_EQ(app::CSettingsStore::ReadInt(settings::iStartWhenIdleMinutes), 15);
+    EXPECT_FALSE(std::filesystem::exists(platform::IdleWatcherAutostartPath()));
 }
 
 TEST_F(SettingsSheetTest, StoredChoicesAreShownAndOnesOutsideTheListFallBackToTheDefault)
