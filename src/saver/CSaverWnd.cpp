@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include "online/ServerAddresses.h"
 #include "platform/OnlineCheck.h"
 #include "platform/OpenUrl.h"
+#include "platform/WindowSystem.h"
 #include "platform/X11Window.h"
 #include "saver/CSaverMessageLine.h"
 #include "saver/CSaverMultiMonitorWnd.h"
@@ -49,14 +51,22 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     auto* saver = new CSaverWnd();
     // Before the window shows: a SIGTERM from then on ends it like any close request.
     saver->EndOnTerminationSignals();
-    saver->setScreen(primary);
-    saver->setGeometry(primary->geometry());
-    saver->showFullScreen();
-    saver->raise();
-    saver->activateWindow();
-    // Keys and the pointer go to the saver whichever window has the focus.
+    platform::PutOnScreen(*saver, primary);
+    if (platform::IsWaylandSession()) {
+        // The compositor places a full-screen window on the output of its screen
+        // and focuses the window it maps last: the saver, so that keys reach it.
+        saver->CreateBlankWindows();
+        saver->showFullScreen();
+    } else {
+        saver->showFullScreen();
+        saver->raise();
+        saver->activateWindow();
+    }
+    // Keys and the pointer go to the saver whichever window has the focus (on
+    // Wayland the compositor's focus does it without a grab).
     saver->m_grab.Start();
-    saver->CreateBlankWindows();
+    if (!platform::IsWaylandSession())
+        saver->CreateBlankWindows();
     saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
     return saver;
 }
@@ -113,7 +123,8 @@ void CSaverWnd::CreateBlankWindows()
             continue;
         auto blank = std::make_unique<CSaverMultiMonitorWnd>(*this, screen);
         blank->showFullScreen();
-        blank->raise();
+        if (!platform::IsWaylandSession())
+            blank->raise();
         m_blankWindows.push_back(std::move(blank));
     }
 }
@@ -208,7 +219,24 @@ void CSaverWnd::OnKey(int key, Qt::KeyboardModifiers modifiers)
 
 void CSaverWnd::OnDeactivate()
 {
-    PostClose();
+    // Decided once the activation has settled: a compositor that activates each
+    // new window (Wayland) moves it between the saver's own windows as they
+    // appear, which is no loss of activation.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!OwnWindowActive())
+            PostClose();
+    }, Qt::QueuedConnection);
+}
+
+bool CSaverWnd::OwnWindowActive() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return false;
+    if (active == this)
+        return true;
+    return std::any_of(m_blankWindows.begin(), m_blankWindows.end(),
+                       [active](const std::unique_ptr<CSaverMultiMonitorWnd>& blank) { return blank.get() == active; });
 }
 
 void CSaverWnd::mouseMoveEvent(QMouseEvent* event)
