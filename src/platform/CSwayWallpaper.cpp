@@ -25,7 +25,8 @@ std::string Prefix()
 
 WallpaperStyle RecordedStyle()
 {
-    return kStyleNumbers.StyleOf(app::CSettingsStore::GetProfileInt(kSection, kStyleKey, kStyleNumbers.Of(WallpaperStyle::Center)));
+    const int center = kStyleNumbers.Of(WallpaperStyle::Center);
+    return kStyleNumbers.StyleOf(app::CSettingsStore::GetProfileInt(kSection, kStyleKey, center));
 }
 
 }
@@ -66,7 +67,8 @@ bool CSwayWallpaper::Install(const std::string& path, WallpaperStyle style, std:
 {
     const std::string command = BackgroundCommand(path, style);
     if (command.empty()) {
-        error = Prefix() + path + " holds a quote, a backslash or a control character, which sway cannot take in a file name";
+        error = Prefix() + path
+                + " holds a quote, a backslash or a control character, which sway cannot take in a file name";
         return false;
     }
     // sway accepts a missing file and only logs it: check it here, where it can be said.

@@ -118,3 +118,29 @@ TEST_F(MultiScreenTest, AClickOnABlankWindowEndsTheSaver)
     testsupport::SpinUntil([this] { return saverWnd.isNull(); });
     EXPECT_TRUE(saverWnd.isNull());
 }
+
+// The activation moving between the saver's own windows (a compositor that
+// activates each new window does so as they appear) keeps the saver; moving to
+// a window of its own program that is not the saver's ends it like any other.
+TEST_F(MultiScreenTest, ActivationMovingToABlankWindowKeepsTheSaver)
+{
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(created->BlankWindowCount(), 2u);
+    created->activateWindow();
+    ASSERT_TRUE(testsupport::SpinUntil([this] { return created->isActiveWindow(); }));
+    // Gone with the saver if the saver ends.
+    QPointer<QWidget> blank = created->BlankWindow(1);
+    blank->activateWindow();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return saverWnd.isNull() || blank->isActiveWindow(); }));
+    // The verdict is a queued call: let it run.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(saverWnd.isNull());
+    EXPECT_FALSE(created->ClosePosted());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    testsupport::SpinUntil([this] { return saverWnd.isNull(); });
+    EXPECT_TRUE(saverWnd.isNull());
+}
