@@ -78,24 +78,28 @@ int MixedBlocks(const QImage& shot)
 }
 
 // The place of the first visible window whose title starts with `title`, from
-// sway's tree; an empty rectangle when there is none.
-QRect WindowRect(const QJsonObject& node, const QString& title)
+// sway's tree; an empty rectangle when there is none, or when `focused` asks
+// for the window with the keyboard focus and it has not.
+QRect WindowRect(const QJsonObject& node, const QString& title, bool focused)
 {
     if (node.value("name").toString().startsWith(title) && node.value("visible").toBool()) {
+        if (focused && !node.value("focused").toBool())
+            return {};
         const QJsonObject rect = node.value("rect").toObject();
         return QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
                      rect.value("height").toInt());
     }
     for (const char* children : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(children).toArray())
-            if (const QRect found = WindowRect(child.toObject(), title); !found.isEmpty())
+            if (const QRect found = WindowRect(child.toObject(), title, focused); !found.isEmpty())
                 return found;
     return {};
 }
 
-QRect WindowRect(const HeadlessSway& compositor, const QString& title)
+QRect WindowRect(const HeadlessSway& compositor, const QString& title, bool focused = false)
 {
-    return WindowRect(QJsonDocument::fromJson(compositor.Message({"-t", "get_tree", "--raw"})).object(), title);
+    return WindowRect(QJsonDocument::fromJson(compositor.Message({"-t", "get_tree", "--raw"})).object(), title,
+                      focused);
 }
 
 // The outputs of the full-screen windows (views of a program) in sway's tree.
@@ -265,12 +269,12 @@ TEST_F(WaylandRunTest, TheDialogAndItsSheetOpenAndClose)
     compositor->StartAsUser(saver, Program("zandoro-saver"), {"-c"});
     ASSERT_TRUE(saver.waitForStarted(testsupport::kGenerousMs));
 
-    // Shown whole and drawn: not the compositor's background in its middle.
+    // Shown whole, focused and drawn.
     const auto shownWhole = [&](const QString& title, const char* shotName) {
         QRect window;
         QImage shot;
         const bool shown = e2e::PollFor([&] {
-            window = WindowRect(*compositor, title);
+            window = WindowRect(*compositor, title, true);
             if (window.isEmpty() || saver.state() == QProcess::NotRunning)
                 return false;
             shot = compositor->Screenshot("HEADLESS-1");
@@ -293,7 +297,13 @@ TEST_F(WaylandRunTest, TheDialogAndItsSheetOpenAndClose)
     EXPECT_GT(dialog.width(), 498);
     EXPECT_GT(dialog.height(), 210);
 
-    ASSERT_TRUE(compositor->Type({"-M", "alt", "s", "-m", "alt"}));
+    // Alt+S opens the sheet. A window that sway has just focused may not be
+    // Qt's active window yet, and a key it gets before then finds no shortcut
+    // and is gone: so the key is typed again while no sheet appears.
+    for (int attempt = 0; attempt < 5 && WindowRect(*compositor, "Settings...").isEmpty(); ++attempt) {
+        ASSERT_TRUE(compositor->Type({"-M", "alt", "s", "-m", "alt"}));
+        e2e::PollFor([&] { return !WindowRect(*compositor, "Settings...").isEmpty(); }, 10000);
+    }
     const QRect sheet = shownWhole("Settings...", "wayland-sheet.png");
     EXPECT_GT(sheet.width(), 200);
 
