@@ -29,9 +29,8 @@ packages=(
   # the screen-saver host of the end-to-end run as an xscreensaver hack
   xscreensaver
   # Wayland: Qt's platform plugin; for the whole runs a real compositor (sway,
-  # which brings swaybg for its backgrounds), screenshots (grim), typed keys
-  # (wtype) and the process lookup of the runs (procps)
-  qt6-wayland sway swaybg grim wtype procps
+  # with swaybg for its backgrounds), screenshots (grim) and typed keys (wtype)
+  qt6-wayland sway swaybg grim wtype
   # reference JPEG decoder (djpeg) that the decoder's pixels are checked against
   libjpeg-turbo-progs
   # the idle watcher: Wayland client library and the two idle protocols' XML

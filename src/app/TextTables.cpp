@@ -194,6 +194,11 @@ constexpr TextPair kUpdateTexts[] = {
 
 constexpr TextPair kWallpaperTexts[] = {
     {"Error while setting new wallpaper!", "Fehler beim setzen des neuen Wallpapers!@"},
+    {"The wallpaper cannot be set: the %s session offers no wallpaper service that this program can use "
+     "(it sets the wallpaper on GNOME, KDE Plasma, Cinnamon, MATE, XFCE, sway and X11 desktops).",
+     "Das Hintergrundbild kann nicht gesetzt werden: Die Sitzung %s bietet keinen Dienst für das "
+     "Hintergrundbild, den dieses Programm nutzen kann (es setzt das Hintergrundbild unter GNOME, KDE Plasma, "
+     "Cinnamon, MATE, XFCE, sway und X11-Desktops).@"},
 };
 
 constexpr TextPair kTickerTexts[] = {

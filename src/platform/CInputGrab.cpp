@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/WindowSystem.h"
+
 namespace platform {
 
 CInputGrab::CInputGrab(QWidget& window) : m_window(&window)
@@ -18,6 +20,11 @@ CInputGrab::~CInputGrab()
 
 void CInputGrab::Start()
 {
+    // Wayland grabs only for popups. The compositor gives the keys to the focused
+    // window and the pointer to the window under it, so full-screen windows on
+    // every output see all input without a grab.
+    if (IsWaylandSession())
+        return;
     m_since.start();
     TryGrabs();
     if (!(m_keyboard && m_pointer))

@@ -13,7 +13,8 @@ namespace platform {
 // window that is not viewable yet, and a reparenting window manager maps a new
 // window some time after the program showed it; so Start() tries at once and
 // then every kRetryMs until both grabs hold or kRetryLimitMs have passed. A
-// platform without grabs (Qt's offscreen one) never holds them. Window thread only.
+// platform without grabs (Qt's offscreen one) never holds them; on Wayland, which
+// grabs only for popups, Start() does nothing. Window thread only.
 class CInputGrab {
 public:
     static constexpr int kRetryMs = 20;

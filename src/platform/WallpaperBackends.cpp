@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "platform/CGSettingsWallpaper.h"
+#include "platform/CNoWallpaperService.h"
 #include "platform/CPlasmaWallpaper.h"
+#include "platform/CSwayWallpaper.h"
 #include "platform/CX11RootWallpaper.h"
 #include "platform/CXfconfWallpaper.h"
 
@@ -26,7 +28,14 @@ const DesktopName kNames[] = {
     {"unity", WallpaperDesktop::Gnome},       {"budgie", WallpaperDesktop::Gnome},
     {"pantheon", WallpaperDesktop::Gnome},    {"mate", WallpaperDesktop::Mate},
     {"xfce", WallpaperDesktop::Xfce},         {"kde", WallpaperDesktop::Plasma},
+    {"sway", WallpaperDesktop::Sway},
 };
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0];
+}
 
 }
 
@@ -44,7 +53,17 @@ WallpaperDesktop WallpaperDesktopOf(const std::string& currentDesktop)
     return WallpaperDesktop::BareX11;
 }
 
-std::unique_ptr<IWallpaperBackend> CreateWallpaperBackend(WallpaperDesktop desktop)
+WallpaperDesktop WallpaperDesktopOf(const WallpaperSession& session)
+{
+    const WallpaperDesktop named = WallpaperDesktopOf(session.currentDesktop);
+    if (named != WallpaperDesktop::BareX11)
+        return named;
+    if (session.swaySocket)
+        return WallpaperDesktop::Sway;
+    return session.wayland ? WallpaperDesktop::NoWaylandService : WallpaperDesktop::BareX11;
+}
+
+std::unique_ptr<IWallpaperBackend> CreateWallpaperBackend(WallpaperDesktop desktop, const std::string& currentDesktop)
 {
     switch (desktop) {
     case WallpaperDesktop::Gnome:
@@ -57,6 +76,11 @@ std::unique_ptr<IWallpaperBackend> CreateWallpaperBackend(WallpaperDesktop deskt
         return std::make_unique<CXfconfWallpaper>();
     case WallpaperDesktop::Plasma:
         return std::make_unique<CPlasmaWallpaper>();
+    case WallpaperDesktop::Sway:
+        return std::make_unique<CSwayWallpaper>();
+    case WallpaperDesktop::NoWaylandService:
+        // The most specific entry names the compositor.
+        return std::make_unique<CNoWallpaperService>(currentDesktop.substr(0, currentDesktop.find(':')));
     case WallpaperDesktop::BareX11:
         break;
     }
@@ -66,7 +90,8 @@ std::unique_ptr<IWallpaperBackend> CreateWallpaperBackend(WallpaperDesktop deskt
 std::unique_ptr<IWallpaperBackend> CreateWallpaperBackend()
 {
     const char* current = std::getenv("XDG_CURRENT_DESKTOP");
-    return CreateWallpaperBackend(WallpaperDesktopOf(current ? current : ""));
+    WallpaperSession session{current ? current : "", IsSet("SWAYSOCK"), IsSet("WAYLAND_DISPLAY")};
+    return CreateWallpaperBackend(WallpaperDesktopOf(session), session.currentDesktop);
 }
 
 }

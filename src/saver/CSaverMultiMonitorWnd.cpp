@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/WindowSystem.h"
 #include "saver/CSaverWnd.h"
 
 namespace saver {
@@ -17,10 +18,7 @@ CSaverMultiMonitorWnd::CSaverMultiMonitorWnd(CSaverWnd& owner, QScreen* screen)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::BlankCursor);
     setMouseTracking(true);
-    if (screen) {
-        setScreen(screen);
-        setGeometry(screen->geometry());
-    }
+    platform::PutOnScreen(*this, screen);
 }
 
 void CSaverMultiMonitorWnd::paintEvent(QPaintEvent* event)

@@ -23,6 +23,7 @@
 #include "online/ServerAddresses.h"
 #include "platform/OnlineCheck.h"
 #include "platform/OpenUrl.h"
+#include "platform/WindowSystem.h"
 #include "platform/X11Window.h"
 #include "saver/CMonitorSlideshowWnd.h"
 #include "saver/CSaverMessageLine.h"
@@ -51,14 +52,22 @@ CSaverWnd* CSaverWnd::CreateSaverWindow()
     auto* saver = new CSaverWnd();
     // Before the window shows: a SIGTERM from then on ends it like any close request.
     saver->EndOnTerminationSignals();
-    saver->setScreen(primary);
-    saver->setGeometry(primary->geometry());
-    saver->showFullScreen();
-    saver->raise();
-    saver->activateWindow();
-    // Keys and the pointer go to the saver whichever window has the focus.
+    platform::PutOnScreen(*saver, primary);
+    if (platform::IsWaylandSession()) {
+        // The compositor places a full-screen window on the output of its screen
+        // and focuses the window it maps last: the saver, so that keys reach it.
+        saver->CreateOtherMonitorWindows();
+        saver->showFullScreen();
+    } else {
+        saver->showFullScreen();
+        saver->raise();
+        saver->activateWindow();
+    }
+    // Keys and the pointer go to the saver whichever window has the focus (on
+    // Wayland the compositor's focus does it without a grab).
     saver->m_grab.Start();
-    saver->CreateOtherMonitorWindows();
+    if (!platform::IsWaylandSession())
+        saver->CreateOtherMonitorWindows();
     saver->Timers().Start(kTimerOnlineStart, kOnlineStartMs);
     return saver;
 }
@@ -155,7 +164,8 @@ void CSaverWnd::CreateBlankWindows()
             continue;
         auto blank = std::make_unique<CSaverMultiMonitorWnd>(*this, screen);
         blank->showFullScreen();
-        blank->raise();
+        if (!platform::IsWaylandSession())
+            blank->raise();
         m_blankWindows.push_back(std::move(blank));
     }
 }
@@ -251,7 +261,13 @@ void CSaverWnd::OnKey(int key, Qt::KeyboardModifiers modifiers)
 
 void CSaverWnd::OnDeactivate()
 {
-    PostClose();
+    // Decided once the activation has settled: a compositor that activates each
+    // new window (Wayland) moves it between the saver's own windows as they
+    // appear, which is no loss of activation.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!OwnWindowActive())
+            PostClose();
+    }, Qt::QueuedConnection);
 }
 
 void CSaverWnd::mouseMoveEvent(QMouseEvent* event)
@@ -290,6 +306,8 @@ bool CSaverWnd::OwnWindowActive() const
     const QWidget* active = QApplication::activeWindow();
     if (!active)
         return false;
+    if (active == this)
+        return true;
     for (const auto& blank : m_blankWindows)
         if (blank.get() == active)
             return true;

@@ -33,7 +33,7 @@ class CSaverMultiMonitorWnd;
 // change their pictures with this window's; and the rules that
 // end it: the first mouse position is stored and any later different one ends
 // it, as do mouse buttons, keys other than F1 and F2, system keys and the loss of
-// activation. Every trigger posts one close request; several triggers in a row
+// activation to a window of another program. Every trigger posts one close request; several triggers in a row
 // end the saver once.
 //
 // Online: 800 ms after it is shown it starts the news feed (its own fetcher; the
@@ -67,7 +67,7 @@ public:
 
     // Creates the saver window over the primary screen and a blank window or a
     // monitor's slideshow over every other screen, shows them, takes the keyboard and pointer grabs (once
-    // the window is viewable), starts the online start timer and returns the
+    // the window is viewable; none on Wayland), starts the online start timer and returns the
     // window; nullptr when there is no screen. Needs a QApplication.
     static CSaverWnd* CreateSaverWindow();
 
@@ -132,7 +132,7 @@ protected:
 
 private:
     void OnClose();
-    // True when the active window is one of the other monitors' windows.
+    // True while the saver or one of its windows on the other monitors is active.
     bool OwnWindowActive() const;
     // Blank windows gone, window hidden, grabs given back, and the window system
     // told at once.

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowSystem.h"
 
 namespace widgets {
 
@@ -29,6 +30,8 @@ CWndSpecialFX::Environment SystemEnvironment()
     environment.versionClass = platform::GetWindowsVersionClass();
     environment.bitsPerPixel = platform::GetDisplayBitsPerPixel();
     environment.motionReduced = platform::MotionReduced();
+    environment.windowsMove = !platform::IsWaylandSession();
+    environment.windowOpacity = environment.windowsMove;
     return environment;
 }
 
@@ -200,9 +203,10 @@ CWndSpecialFX::CWndSpecialFX(const Environment& environment)
       m_fadeAllowed(environment.fadeAllowed && !environment.motionReduced),
       m_motionReduced(environment.motionReduced),
       m_canAnimate(environment.versionClass > 2),
-      m_canBlend(environment.versionClass > 5),
-      m_canLayer(environment.versionClass >= 6 && environment.bitsPerPixel > 8),
-      m_canShadow(environment.versionClass > 6)
+      m_canBlend(environment.versionClass > 5 && environment.windowOpacity),
+      m_canLayer(environment.versionClass >= 6 && environment.bitsPerPixel > 8 && environment.windowOpacity),
+      m_canShadow(environment.versionClass > 6),
+      m_windowsMove(environment.windowsMove)
 {
     m_fadeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_fadeTimer, &QTimer::timeout, [this] { OpeningFadeStep(); });
@@ -349,6 +353,8 @@ int CWndSpecialFX::Close(QWidget* window, int effect, int direction, bool slide,
 int CWndSpecialFX::AnimateReveal(QWidget* window, int effect, int direction, bool slide, bool hide,
                                    int durationMs)
 {
+    // Where windows cannot be moved, a slide reveals the window in place instead.
+    slide = slide && m_windowsMove;
     if (!hide)
         PlaceForFirstShow(window);
     const QRect full = window->geometry();

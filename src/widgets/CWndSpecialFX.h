@@ -69,6 +69,11 @@ public:
         int versionClass = 7;
         int bitsPerPixel = 32;
         bool motionReduced = false;
+        // False on Wayland, where the compositor places windows and Qt sets no
+        // window opacity: slides become reveals in place, and blending and fading
+        // fall back to plainly showing or hiding.
+        bool windowsMove = true;
+        bool windowOpacity = true;
     };
 
     CWndSpecialFX();
@@ -126,6 +131,7 @@ private:
     bool m_canBlend = false;
     bool m_canLayer = false;
     bool m_canShadow = false;
+    bool m_windowsMove = true;
     bool m_shadowAdded = false;
     int m_lastResult = 0;
     QPointer<QWidget> m_window;

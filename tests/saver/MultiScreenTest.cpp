@@ -309,9 +309,11 @@ TEST_F(OtherMonitorsTest, ActivationMovingToAnotherMonitorKeepsTheSaver)
         Activate(&w);
         ASSERT_TRUE(w.isActiveWindow());
         Activate(other);
+        // The verdict is a queued call: let it run.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
         EXPECT_FALSE(w.ClosePosted());
         Activate(nullptr);
-        EXPECT_TRUE(w.ClosePosted());
         testsupport::SpinUntil([this] { return saverWnd.isNull(); });
         EXPECT_TRUE(saverWnd.isNull());
     }

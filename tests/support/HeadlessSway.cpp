@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
-#include <iterator>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +28,20 @@ namespace {
 
 constexpr int kStopMs = 5000;
 
-// The whole environment block of process `pid`; empty when it cannot be read.
-std::string EnvironmentOf(pid_t pid)
+// The whole of a small file of /proc (its size reads as 0); empty when it
+// cannot be read.
+std::string ReadProcFile(const std::string& path)
 {
-    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(environ), std::istreambuf_iterator<char>());
+    std::string content;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return content;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, n);
+    std::fclose(file);
+    return content;
 }
 
 // A folder the user can reach: TMPDIR when every user may pass through it,
@@ -280,7 +289,7 @@ std::vector<pid_t> HeadlessSway::Processes() const
         const pid_t pid = std::stoi(name);
         if (pid == ::getpid())
             continue;
-        const std::string environment = '\0' + EnvironmentOf(pid);
+        const std::string environment = '\0' + ReadProcFile("/proc/" + name + "/environ");
         if (environment.find('\0' + marker) != std::string::npos)
             found.push_back(pid);
     }
@@ -289,8 +298,7 @@ std::vector<pid_t> HeadlessSway::Processes() const
 
 QString HeadlessSway::CommandLine(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string line(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+    std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
     while (!line.empty() && line.back() == '\0')
         line.pop_back();
     std::replace(line.begin(), line.end(), '\0', ' ');

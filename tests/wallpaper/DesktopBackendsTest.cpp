@@ -98,6 +98,7 @@ TEST(WallpaperDesktopTest, ChosenFromTheCurrentDesktopList)
         {"MATE", WallpaperDesktop::Mate},            {"XFCE", WallpaperDesktop::Xfce},
         {"KDE", WallpaperDesktop::Plasma},           {"", WallpaperDesktop::BareX11},
         {"LXQt", WallpaperDesktop::BareX11},         {"openbox", WallpaperDesktop::BareX11},
+        {"sway", WallpaperDesktop::Sway},            {"sway:wlroots", WallpaperDesktop::Sway},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::WallpaperDesktopOf(c.value), c.desktop) << c.value;

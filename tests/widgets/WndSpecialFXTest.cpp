@@ -256,6 +256,53 @@ TEST_F(WndSpecialFXTest, SideAndCornerEffectsRevealTheWindow)
     }
 }
 
+// Where the compositor places windows and sets no opacity (Wayland), a slide
+// keeps the window at its size and place all through (it reveals it in place),
+// and blending and fading show or hide plainly without touching the opacity.
+TEST_F(WndSpecialFXTest, WithoutMovingWindowsOrOpacityNothingMovesOrFades)
+{
+    CWndSpecialFX::Environment environment = Env(true, true, 7);
+    environment.windowsMove = false;
+    environment.windowOpacity = false;
+    CWndSpecialFX fx(environment);
+    EXPECT_FALSE(fx.CanBlend());
+    EXPECT_FALSE(fx.CanLayer());
+
+    window.hide();
+    const QRect full = window.geometry();
+    {
+        VisibleRecorder recorder(&window);
+        EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_HORIZONTAL, 1, false, false, true, 100, 10, 245), 1);
+        EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_HORIZONTAL, 1, false, true, 60, 245, 10), 1);
+        ASSERT_FALSE(recorder.sizes.empty());
+        for (const QSize& size : recorder.sizes)
+            EXPECT_EQ(size, full.size());
+        // Revealed through the mask: the first frame is a part of the window.
+        EXPECT_LT(recorder.visible.front().width(), full.width());
+        EXPECT_EQ(window.geometry(), full);
+    }
+
+    struct Case {
+        int effect;
+        bool open;
+    };
+    const Case cases[] = {
+        {CWndSpecialFX::OW_BLEND, true}, {CWndSpecialFX::OW_FADE, true}, {CWndSpecialFX::OW_ALPHA, true},
+        {CWndSpecialFX::CW_BLEND, false}, {CWndSpecialFX::CW_FADE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.open ? "open " : "close ") << c.effect);
+        window.setVisible(!c.open);
+        const int result = c.open ? fx.OpenWindow(&window, c.effect, 0, false, false, false, 60, 10, 245)
+                                  : fx.CloseWindow(&window, c.effect, 0, false, false, 60, 245, 10);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(window.isVisible(), c.open);
+        EXPECT_FALSE(fx.OpeningFadeRunning());
+        EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // A dialog of the configuration UI opens with its layout's size where a dialog
 // shows itself, centred on its parent, and keeps its fixed or minimum size all
 // through the effect.
