@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -28,48 +29,66 @@ int HexValue(char c)
     return c - 'A' + 10;
 }
 
-// UTF-8 to UTF-16; every byte that does not start a well-formed sequence becomes
-// U+FFFD, as Qt decodes.
+// UTF-8 to UTF-16 in pieces, as Qt decodes a value: a sequence may continue in
+// the next piece, one still incomplete at the end of the value is dropped, and
+// every byte that does not start a well-formed sequence becomes U+FFFD.
+class Utf8Decoder {
+public:
+    void Append(std::string_view piece, Units& out)
+    {
+        m_pending.append(piece);
+        const std::string_view bytes(m_pending);
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+            if (lead < 0x80) {
+                out += static_cast<char16_t>(lead);
+                ++i;
+                continue;
+            }
+            int length = 0;
+            char32_t code = 0;
+            char32_t least = 0;
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2, code = lead & 0x1F, least = 0x80;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3, code = lead & 0x0F, least = 0x800;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4, code = lead & 0x07, least = 0x10000;
+            }
+            const std::size_t available = std::min(bytes.size() - i, static_cast<std::size_t>(length));
+            bool wellFormed = length > 0;
+            for (std::size_t k = 1; wellFormed && k < available; ++k) {
+                const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+                wellFormed = (next & 0xC0) == 0x80;
+                code = (code << 6) | (next & 0x3F);
+            }
+            if (wellFormed && available < static_cast<std::size_t>(length))
+                break; // may go on in the next piece
+            wellFormed = wellFormed && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            if (!wellFormed) {
+                out += kReplacement;
+                ++i;
+                continue;
+            }
+            if (code >= 0x10000) {
+                out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<char16_t>(code);
+            }
+            i += static_cast<std::size_t>(length);
+        }
+        m_pending.erase(0, i);
+    }
+
+private:
+    std::string m_pending;
+};
+
 void AppendUtf8(std::string_view bytes, Units& out)
 {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        int length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        }
-        bool wellFormed = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
-        for (int k = 1; wellFormed && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            wellFormed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        wellFormed = wellFormed && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (!wellFormed) {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
-        i += static_cast<std::size_t>(length);
-    }
+    Utf8Decoder().Append(bytes, out);
 }
 
 void AppendCodePoint(char32_t code, std::string& out)
@@ -101,7 +120,7 @@ std::string Utf8Of(const Units& units)
             AppendCodePoint(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendCodePoint(kReplacement, out);
+            out += '?';
         } else {
             AppendCodePoint(unit, out);
         }
@@ -148,15 +167,31 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The value text after '=': quotes, escapes and commas. Returns true when the
-// value is a list (it had a comma outside quotes); `text` is then its last item.
-bool UnescapedValue(std::string_view raw, Units& text)
+// How the value text after '=' reads: one text, or a list (a comma outside
+// quotes) of texts only, or a list with an item that starts with a marker ('@'
+// but not "@@"), which reads as an empty text.
+enum class ValueShape {
+    Single,
+    List,
+    ListWithMarker,
+};
+
+bool StartsWithMarker(const Units& item)
+{
+    return !item.empty() && item[0] == u'@' && (item.size() < 2 || item[1] != u'@');
+}
+
+// The value text after '=': quotes, escapes and commas. For a list, `text` is
+// its last item.
+ValueShape UnescapedValue(std::string_view raw, Units& text)
 {
     static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
                                            {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     bool isList = false;
+    bool hasMarker = false;
     bool inQuotes = false;
+    Utf8Decoder decoder;
     bool quoted = false;
     std::size_t i = 0;
     std::size_t keep = 0; // characters before this index are never chopped as trailing blanks
@@ -208,6 +243,9 @@ bool UnescapedValue(std::string_view raw, Units& text)
             continue;
         }
         if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopTrailingBlanks();
+            hasMarker = hasMarker || StartsWithMarker(text);
             isList = true;
             text.clear();
             keep = 0;
@@ -219,12 +257,14 @@ bool UnescapedValue(std::string_view raw, Units& text)
         std::size_t end = i + 1;
         while (end < raw.size() && raw[end] != '\\' && raw[end] != '"' && raw[end] != ',')
             ++end;
-        AppendUtf8(raw.substr(i, end - i), text);
+        decoder.Append(raw.substr(i, end - i), text);
         i = end;
     }
     if (!quoted)
         chopTrailingBlanks();
-    return isList;
+    if (!isList)
+        return ValueShape::Single;
+    return hasMarker || StartsWithMarker(text) ? ValueShape::ListWithMarker : ValueShape::List;
 }
 
 bool StartsWith(const Units& text, std::u16string_view prefix)
@@ -232,14 +272,16 @@ bool StartsWith(const Units& text, std::u16string_view prefix)
     return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
 }
 
-CIniSettingsReader::Value ValueOf(const Units& text, bool isList)
+CIniSettingsReader::Value ValueOf(const Units& text, ValueShape shape)
 {
     using Kind = CIniSettingsReader::Value::Kind;
     CIniSettingsReader::Value value;
-    if (isList) {
+    if (shape == ValueShape::List) {
         value.kind = Kind::Other;
         return value;
     }
+    if (shape == ValueShape::ListWithMarker)
+        return value;
     if (!text.empty() && text.back() == u')') {
         if (StartsWith(text, u"@ByteArray(")) {
             value.kind = Kind::Bytes;
@@ -258,7 +300,8 @@ CIniSettingsReader::Value ValueOf(const Units& text, bool isList)
 
 // One logical line of the file: [start, end), with the first '=' at `equals`
 // (npos when none). A backslash keeps the next character (a line feed too) in
-// the line; a ';' outside quotes ends the line, and the rest is a comment.
+// the line, and so do quotes; a ';' outside quotes ends the line, and the rest
+// is a comment.
 struct Line {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -287,7 +330,7 @@ bool NextLine(std::string_view data, std::size_t& pos, Line& line)
     std::size_t i = pos;
     while (i < data.size()) {
         const char c = data[i];
-        if (c == '\n' || c == '\r' || (c == ';' && !inQuotes))
+        if (!inQuotes && (c == '\n' || c == '\r' || c == ';'))
             break;
         if (c == '=' && line.equals == std::string_view::npos)
             line.equals = i;
@@ -332,7 +375,12 @@ std::optional<CIniSettingsReader::Value> CIniSettingsReader::FindIn(const std::s
         const std::string_view text = data.substr(line.start, line.end - line.start);
         if (text.front() == '[') {
             const std::size_t close = text.find(']');
-            currentSection = UnescapedName(text.substr(1, (close == std::string_view::npos ? text.size() : close) - 1));
+            std::string_view name = text.substr(1, (close == std::string_view::npos ? text.size() : close) - 1);
+            while (!name.empty() && IsBlank(name.front()))
+                name.remove_prefix(1);
+            while (!name.empty() && IsBlank(name.back()))
+                name.remove_suffix(1);
+            currentSection = UnescapedName(name);
             if (currentSection == u"General")
                 currentSection.clear();
             continue;
@@ -345,8 +393,8 @@ std::optional<CIniSettingsReader::Value> CIniSettingsReader::FindIn(const std::s
         if (UnescapedName(data.substr(line.start, keyEnd - line.start)) != wantedKey)
             continue;
         Units value;
-        const bool isList = UnescapedValue(data.substr(line.equals + 1, line.end - line.equals - 1), value);
-        found = ValueOf(value, isList);
+        const ValueShape shape = UnescapedValue(data.substr(line.equals + 1, line.end - line.equals - 1), value);
+        found = ValueOf(value, shape);
     }
     return found;
 }

@@ -23,7 +23,8 @@ public:
         enum class Kind {
             Text,  // a text; `bytes` is its UTF-8
             Bytes, // @ByteArray(...): `bytes` holds exactly the stored bytes
-            Other, // a list, @Invalid() or @Variant(...): no text, no number
+            Other, // a list of texts, @Invalid() or @Variant(...): no text, no number
+                   // (a list with an item that starts with '@' reads as an empty Text)
         };
         Kind kind = Kind::Text;
         std::string bytes;
