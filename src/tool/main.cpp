@@ -40,9 +40,10 @@ bool IsHelp(const char* argument)
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
+// One line, as every failure of the tool.
 int WrongCall(const std::string& problem)
 {
-    std::fprintf(stderr, "zandoro-tool: %s\n%s", problem.c_str(), ToolUsage().c_str());
+    std::fprintf(stderr, "zandoro-tool: %s (zandoro-tool --help lists the commands)\n", problem.c_str());
     return 2;
 }
 
@@ -67,5 +68,5 @@ int main(int argc, char** argv)
             return ExecOnlineProgram(argv);
         return command.run(std::vector<std::string>(argv + 2, argv + argc));
     }
-    return WrongCall(std::string("unknown command: ") + argv[1]);
+    return WrongCall(std::string("unknown command \"") + argv[1] + "\"");
 }
