@@ -272,6 +272,20 @@ bool StartsWith(const Units& text, std::u16string_view prefix)
     return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
 }
 
+// The number of blank-separated parts between `prefixLength` and the closing
+// parenthesis.
+int PartCount(const Units& text, std::size_t prefixLength)
+{
+    int count = 0;
+    bool inPart = false;
+    for (std::size_t i = prefixLength; i + 1 < text.size(); ++i) {
+        const bool blank = text[i] == u' ';
+        count += !blank && !inPart ? 1 : 0;
+        inPart = !blank;
+    }
+    return count;
+}
+
 CIniSettingsReader::Value ValueOf(const Units& text, ValueShape shape)
 {
     using Kind = CIniSettingsReader::Value::Kind;
@@ -289,10 +303,20 @@ CIniSettingsReader::Value ValueOf(const Units& text, ValueShape shape)
                 value.bytes += text[i] <= 0xFF ? static_cast<char>(text[i]) : '?';
             return value;
         }
-        if (StartsWith(text, u"@Variant(") || text == u"@Invalid()") {
+        if (StartsWith(text, u"@String(")) {
+            value.bytes = Utf8Of(text.substr(8, text.size() - 9));
+            return value;
+        }
+        if (StartsWith(text, u"@Variant(") || StartsWith(text, u"@DateTime(") || text == u"@Invalid()") {
             value.kind = Kind::Other;
             return value;
         }
+        // A rectangle, size or point with the right number of parts is no text:
+        // it reads as an empty one. Any other such text is a plain text.
+        if ((StartsWith(text, u"@Rect(") && PartCount(text, 6) == 4) ||
+            (StartsWith(text, u"@Size(") && PartCount(text, 6) == 2) ||
+            (StartsWith(text, u"@Point(") && PartCount(text, 7) == 2))
+            return value;
     }
     value.bytes = Utf8Of(StartsWith(text, u"@@") ? text.substr(1) : text);
     return value;

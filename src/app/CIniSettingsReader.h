@@ -15,15 +15,16 @@ namespace app {
 // ';' comments (a whole line, or the rest of a line outside quotes), a backslash
 // that escapes the next character (a line feed included), section and key names
 // with %XX and %UXXXX escapes, values with quotes, C escapes (\n, \x41, \101),
-// commas that make a list, and the markers @ByteArray(...), @Invalid(), @@ and
-// @Variant(...). Of two equal keys in one section the last counts.
+// commas that make a list, and the markers @ByteArray(...), @String(...),
+// @Invalid(), @@, @Variant(...), @DateTime(...), @Rect(...), @Size(...) and
+// @Point(...). Of two equal keys in one section the last counts.
 class CIniSettingsReader {
 public:
     struct Value {
         enum class Kind {
             Text,  // a text; `bytes` is its UTF-8
             Bytes, // @ByteArray(...): `bytes` holds exactly the stored bytes
-            Other, // a list of texts, @Invalid() or @Variant(...): no text, no number
+            Other, // a list of texts, @Invalid(), @Variant(...) or @DateTime(...): no text, no number
                    // (a list with an item that starts with '@' reads as an empty Text)
         };
         Kind kind = Kind::Text;

@@ -195,6 +195,8 @@ TEST_F(SettingsStoreTest, TextsKeepEveryByte)
         "  blanks  ",
         "line\nbreak",
         allBytes,
+        // A NUL makes Qt store the text as @String(...).
+        std::string("c)\0\0\0cafa", 9),
         "",
     };
     for (const std::string& text : texts) {
@@ -278,6 +280,9 @@ TEST_F(SettingsStoreTest, ReadsEveryFileAsQtDoes)
         // byte arrays and markers
         "[S]\nk=@ByteArray(\\xff\\0a)\n", "[S]\nk=@ByteArray(\\x100)\n", "[S]\nk=@ByteArray(abc\n", "[S]\nk=@@x\n",
         "[S]\nk=@@ByteArray(x)\n", "[S]\nk=@Invalid()\n", "[S]\nk=@other(1)\n", "[S]\nk=@ByteArray(a,b)\n",
+        "[S]\nk=@String(ab\\0c)\n", "[S]\nk=@String(12)\n", "[S]\nk=@String(x\n", "[S]\nk=@Rect(1 2 3 4)\n",
+        "[S]\nk=@Size(1 2)\n", "[S]\nk=@Point(1 2)\n", "[S]\nk=@Rect(x)\n", "[S]\nk=@Size(1 2 3)\n",
+        "[S]\nk=@DateTime(x)\n", "[S]\nk=@Variant(x)\n",
         "[S]\nk=@x,1\n", "[S]\nk=@@x,1\n", "[S]\nk=1,@ByteArray(x)\n", "[S]\nk=1,@\n",
         // text encodings
         "[S]\nk=M\xC3\xBCller\n", "[S]\nk=M\xFCller\n", "[S]\nk=\xE2\x82\n", "[S]\nk=\xF0\x9F\x98\x80\n",
