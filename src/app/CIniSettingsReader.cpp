@@ -82,13 +82,24 @@ public:
         m_pending.erase(0, i);
     }
 
+    // Ends a text decoded as a whole: a sequence still incomplete becomes U+FFFD.
+    void Finish(Units& out)
+    {
+        if (!m_pending.empty())
+            out += kReplacement;
+        m_pending.clear();
+    }
+
 private:
     std::string m_pending;
 };
 
+// A name's text, decoded as a whole.
 void AppendUtf8(std::string_view bytes, Units& out)
 {
-    Utf8Decoder().Append(bytes, out);
+    Utf8Decoder decoder;
+    decoder.Append(bytes, out);
+    decoder.Finish(out);
 }
 
 void AppendCodePoint(char32_t code, std::string& out)

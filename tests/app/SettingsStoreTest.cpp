@@ -293,6 +293,7 @@ TEST_F(SettingsStoreTest, ReadsEveryFileAsQtDoes)
         "[ S ]\nk=13\n", "[S]\n k=14\n", "[S]\r\nk=15\r\n", "\xEF\xBB\xBF[S]\nk=16\n", "k=17\n[S]\n",
         "[S]\rk=18\r", "[S]\nk\t=19\n", "[S]\nk=\"a\\\"b\"\n", "[S]\n[T]k=20\n", "[S]\nk=21\\",
         "[General]\nk=22\n", "[S]\n\"k\"=23\n",
+        "[S]\nk\xE0=24\n", "[S\xE0]\nk=25\n", "[S]\nk\xE2\x82=26\n",
     };
     int index = 0;
     for (const std::string& contents : files) {
