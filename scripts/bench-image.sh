@@ -4,7 +4,9 @@
 #      BMP writing, decode + fit + compose;
 #   2. `zandoro-tool decode` against `djpeg -dct float -nosmooth -bmp`, whole
 #      processes writing the same picture to a file (and the two files compared);
-#   3. the bilinear fit 1600 × 1200 -> 997 × 748 against Pillow's BILINEAR resize.
+#   3. the bilinear fit 1600 × 1200 -> 997 × 748 against Pillow's BILINEAR resize;
+#   4. the start of the tool (`--help`, `catalogue list` of an empty folder)
+#      against `djpeg -version`.
 # Installs what it needs: the photographs of mate-backgrounds, python3-pil,
 # libjpeg-turbo-progs and, where the distribution has it, hyperfine.
 # Usage: scripts/bench-image.sh [extra Google Benchmark arguments]
@@ -74,3 +76,11 @@ for mode in ("RGB", "RGBA"):
     seconds = min(timeit.repeat(lambda: picture.resize((997, 748), Image.BILINEAR), number=runs, repeat=3)) / runs
     print(f"Pillow {Image.__version__} {mode}: {seconds * 1000:.2f} ms per resize")
 PY
+
+echo
+echo "== start: zandoro-tool --help and catalogue list against djpeg -version"
+mkdir -p "$work/empty-folder"
+if command -v hyperfine >/dev/null; then
+  hyperfine -N --warmup 20 --runs 300 --style basic \
+    "djpeg -version" "$tool --help" "$tool catalogue list --folder $work/empty-folder"
+fi

@@ -1,11 +1,10 @@
 #include "app/CSettingsStore.h"
 
-#include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QString>
-#include <QVariant>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
 
+#include "app/CIniSettingsReader.h"
 #include "util/Folders.h"
 
 namespace app {
@@ -24,28 +23,44 @@ std::string& ProfileName()
     return name;
 }
 
-QString KeyPath(const std::string& section, const std::string& key)
+// The per-user configuration folder: $XDG_CONFIG_HOME, else ~/.config (the root
+// folder standing in for a home folder that is not set).
+std::string ConfigFolder()
 {
-    return QString::fromLatin1(section) + u'/' + QString::fromLatin1(key);
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && configHome[0] != '\0')
+        return configHome;
+    const char* home = std::getenv("HOME");
+    const std::string homeFolder = home && home[0] != '\0' ? home : "/";
+    return (homeFolder == "/" ? std::string() : homeFolder) + "/.config";
 }
 
-// A text that is valid UTF-8 (all ASCII texts, file paths of a UTF-8 system) is
-// stored as readable text. Any other bytes (Latin-1 text, a path in another
-// encoding) are stored as a byte array, so every byte string comes back unchanged.
-QVariant ToStored(const std::string& bytes)
+bool IsSpace(char c)
 {
-    const QByteArray raw = QByteArray::fromStdString(bytes);
-    const QString text = QString::fromUtf8(raw);
-    if (text.toUtf8() == raw)
-        return text;
-    return raw;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::string FromStored(const QVariant& value)
+// A whole decimal number between blanks, optionally signed, that fits an int.
+std::optional<int> ParseInt(const std::string& text)
 {
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray().toStdString();
-    return value.toString().toUtf8().toStdString();
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsSpace(text[end - 1]))
+        --end;
+    if (begin < end && text[begin] == '+' && begin + 1 < end && text[begin + 1] != '-')
+        ++begin;
+    int number = 0;
+    const auto [stop, error] = std::from_chars(text.data() + begin, text.data() + end, number);
+    if (begin == end || error != std::errc() || stop != text.data() + end)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<CIniSettingsReader::Value> Find(const std::string& section, const std::string& key)
+{
+    return CIniSettingsReader::Find(CSettingsStore::GetSettingsFilePath(), section, key);
 }
 
 }
@@ -80,57 +95,25 @@ std::string CSettingsStore::GetRegistryKey()
 
 std::string CSettingsStore::GetSettingsFilePath()
 {
-    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString file = configHome + u'/' + QLatin1String(kRegistryKey) + u'/' +
-                         QFile::decodeName(QByteArray::fromStdString(ProfileName())) + QLatin1String(".conf");
-    return QFile::encodeName(file).toStdString();
-}
-
-namespace {
-
-QSettings OpenSettings()
-{
-    return QSettings(QFile::decodeName(QByteArray::fromStdString(CSettingsStore::GetSettingsFilePath())),
-                     QSettings::IniFormat);
-}
-
+    return ConfigFolder() + "/" + kRegistryKey + "/" + ProfileName() + ".conf";
 }
 
 int CSettingsStore::GetProfileInt(const std::string& section, const std::string& key, int defaultValue)
 {
-    const QVariant value = OpenSettings().value(KeyPath(section, key));
-    if (!value.isValid())
+    const std::optional<CIniSettingsReader::Value> value = Find(section, key);
+    if (!value || value->kind == CIniSettingsReader::Value::Kind::Other)
         return defaultValue;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    return ok ? number : defaultValue;
+    return ParseInt(value->bytes).value_or(defaultValue);
 }
 
 std::string CSettingsStore::GetProfileString(const std::string& section, const std::string& key,
                                              const std::string& defaultValue)
 {
-    const QVariant value = OpenSettings().value(KeyPath(section, key));
+    const std::optional<CIniSettingsReader::Value> value = Find(section, key);
     // A value written as a list (by hand: a=1,2) is not a text.
-    if (!value.isValid() || value.typeId() == QMetaType::QStringList)
+    if (!value || value->kind == CIniSettingsReader::Value::Kind::Other)
         return defaultValue;
-    return FromStored(value);
-}
-
-bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& key, int value)
-{
-    QSettings settings = OpenSettings();
-    settings.setValue(KeyPath(section, key), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
-bool CSettingsStore::WriteProfileString(const std::string& section, const std::string& key,
-                                        const std::string& value)
-{
-    QSettings settings = OpenSettings();
-    settings.setValue(KeyPath(section, key), ToStored(value));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return value->bytes;
 }
 
 int CSettingsStore::ReadInt(const SettingDef& setting)
@@ -146,16 +129,6 @@ bool CSettingsStore::ReadFlag(const SettingDef& setting)
 std::string CSettingsStore::ReadString(const SettingDef& setting)
 {
     return GetProfileString(setting.section, setting.key, setting.textDefault());
-}
-
-bool CSettingsStore::Write(const SettingDef& setting, int value)
-{
-    return WriteProfileInt(setting.section, setting.key, value);
-}
-
-bool CSettingsStore::Write(const SettingDef& setting, const std::string& value)
-{
-    return WriteProfileString(setting.section, setting.key, value);
 }
 
 }

@@ -12,12 +12,14 @@ namespace app {
 // A missing, unreadable or non-numeric value yields the default; a file of garbage
 // never fails. Texts are 8-bit: bytes as the core holds them, stored so that every
 // byte string (Latin-1 text, a file path's file-system bytes) reads back unchanged.
+// Reading needs no Qt (CIniSettingsReader), so a program that only reads settings
+// does not load it; writing goes through Qt's QSettings.
 //
-// Threads: reading and writing values is safe from any thread, since every
-// operation works on a QSettings object of its own, and Qt allows distinct
-// QSettings objects on the same file in several threads at once; of two writes
-// of one key at the same time, one wins. The profile name is one unguarded process-wide
-// text: SetProfileName belongs to start-up, before any other thread exists.
+// Threads: reading and writing values is safe from any thread: a read parses the
+// file afresh, a write works on a QSettings object of its own, and Qt allows
+// distinct QSettings objects on the same file in several threads at once; of two
+// writes of one key at the same time, one wins. The profile name is one unguarded
+// process-wide text: SetProfileName belongs to start-up, before any other thread exists.
 class CSettingsStore {
 public:
     // The settings' second key level: the program file's base name, so copies of

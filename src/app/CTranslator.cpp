@@ -1,9 +1,7 @@
 #include "app/CTranslator.h"
 
+#include <cstdlib>
 #include <mutex>
-
-#include <QLocale>
-#include <QStringList>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -27,23 +25,41 @@ constexpr LanguageRow kLanguageClasses[] = {
 constexpr int kEnglish = 2;
 constexpr int kGerman = 1;
 
-// The user's interface language as the desktop sets it: the first entry of
-// LANGUAGE, else LC_ALL, LC_MESSAGES, LANG (the order QLocale::system() uses). Read
-// from the environment each time, since QLocale caches the system locale for the
-// life of the process.
-QString UserLanguageName()
+bool IsBlank(char c)
 {
-    const QString languages = qEnvironmentVariable("LANGUAGE");
-    const QString first = languages.section(u':', 0, 0).trimmed();
-    if (!first.isEmpty())
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The user's interface language as the desktop sets it: the first entry of
+// LANGUAGE, else LC_ALL, LC_MESSAGES, LANG (the order the system locale follows on
+// Linux; with none of them set it is "C", which is English). Read from the
+// environment each time, so a change during the run counts. Plain C++: programs
+// that read settings need not load Qt for the default language.
+std::string UserLanguageName()
+{
+    const char* languages = std::getenv("LANGUAGE");
+    const std::string list = languages ? languages : "";
+    const std::string first = Trimmed(list.substr(0, list.find(':')));
+    if (!first.empty())
         return first;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable).trimmed();
-        if (!value.isEmpty())
-            return value;
+        const char* value = std::getenv(variable);
+        const std::string trimmed = Trimmed(value ? value : "");
+        if (!trimmed.empty())
+            return trimmed;
     }
-    const QStringList system = QLocale::system().uiLanguages();
-    return system.isEmpty() ? QString() : system.first();
+    return "";
 }
 
 }
@@ -57,10 +73,12 @@ CTranslator& CTranslator::Global()
 int CTranslator::GetLanguageClass()
 {
     // "de_AT.UTF-8@euro" and "de-AT" both name the language "de".
-    const QString primary = UserLanguageName().section(u'.', 0, 0).section(u'@', 0, 0)
-                                .section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+    std::string primary = UserLanguageName();
+    primary = primary.substr(0, primary.find_first_of(".@-_"));
+    for (char& c : primary)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     for (const LanguageRow& row : kLanguageClasses) {
-        if (primary == QLatin1String(row.code))
+        if (primary == row.code)
             return row.languageClass;
     }
     return kEnglish;

@@ -1,21 +1,25 @@
 // zandoro-tool: the command-line companion of the screen saver for scripts,
 // benchmarks and support. Needs no display.
+//
+// This program links only the image, database and util code, so the image and
+// catalogue commands start about as fast as a plain C program; the update and
+// wallpaper commands run in the online program (OnlineProgram.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tool/CatalogueCommands.h"
+#include "tool/CommandHelp.h"
 #include "tool/ImageCommands.h"
-#include "tool/UpdateCommand.h"
-#include "tool/WallpaperCommand.h"
+#include "tool/OnlineProgram.h"
 
 namespace {
 
 using Run = int (*)(const std::vector<std::string>& args);
 
 // One line per command: its name and the function that runs it with the
-// arguments after the name.
+// arguments after the name; none for the commands of the online program.
 struct Command {
     const char* name;
     Run run;
@@ -27,16 +31,19 @@ const Command kCommands[] = {
     {"crop", RunCrop},
     {"fit", RunFit},
     {"catalogue", RunCatalogue},
-    {"update", RunUpdate},
-    {"wallpaper", RunWallpaper},
+    {"update", nullptr},
+    {"wallpaper", nullptr},
 };
 
-int Usage()
+bool IsHelp(const char* argument)
 {
-    std::string names;
-    for (const Command& command : kCommands)
-        names += std::string(names.empty() ? "" : "|") + command.name;
-    std::fprintf(stderr, "usage: zandoro-tool %s ARGUMENTS...\n", names.c_str());
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
+// One line, as every failure of the tool.
+int WrongCall(const std::string& problem)
+{
+    std::fprintf(stderr, "zandoro-tool: %s (zandoro-tool --help lists the commands)\n", problem.c_str());
     return 2;
 }
 
@@ -45,10 +52,21 @@ int Usage()
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        return Usage();
-    for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0)
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        return WrongCall("no command given");
+    if (IsHelp(argv[1])) {
+        std::fputs(ToolUsage().c_str(), stdout);
+        return 0;
     }
-    return Usage();
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) != 0)
+            continue;
+        if (argc == 3 && IsHelp(argv[2])) {
+            std::fputs(CommandUsage(command.name).c_str(), stdout);
+            return 0;
+        }
+        if (command.run == nullptr)
+            return ExecOnlineProgram(argv);
+        return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    return WrongCall(std::string("unknown command \"") + argv[1] + "\"");
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <QProcess>
+#include <QSettings>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,8 @@ TEST_F(SettingsStoreTest, TextsKeepEveryByte)
         "  blanks  ",
         "line\nbreak",
         allBytes,
+        // A NUL makes Qt store the text as @String(...).
+        std::string("c)\0\0\0cafa", 9),
         "",
     };
     for (const std::string& text : texts) {
@@ -226,4 +229,80 @@ TEST_F(SettingsStoreTest, RoundTripsAcrossProcesses)
     EXPECT_EQ(CSettingsStore::ReadString(Settings::DatabaseFolderPath), "/pics/Sch\xFCtz");
     // Other values of the file survive another process's write.
     EXPECT_EQ(CSettingsStore::ReadInt(Settings::bShowTicker), 1);
+}
+
+namespace {
+
+// What the store returned when it read through Qt's own INI reader: the
+// reference for reading a file without Qt.
+struct QtReading {
+    int number;
+    std::string text;
+};
+
+QtReading ReadWithQt(const std::string& file, const QString& keyPath)
+{
+    const QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+    const QVariant value = settings.value(keyPath);
+    QtReading reading{9, "def"};
+    if (!value.isValid())
+        return reading;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (ok)
+        reading.number = number;
+    if (value.typeId() == QMetaType::QByteArray)
+        reading.text = value.toByteArray().toStdString();
+    else if (value.typeId() != QMetaType::QStringList)
+        reading.text = value.toString().toUtf8().toStdString();
+    return reading;
+}
+
+}
+
+// Hand-edited and unusual files read as Qt's INI reader reads them, byte for byte.
+TEST_F(SettingsStoreTest, ReadsEveryFileAsQtDoes)
+{
+    const std::string files[] = {
+        // numbers
+        "[S]\nk=5\n", "[S]\nk= 42 \n", "[S]\nk=\"  7  \"\n", "[S]\nk=+3\n", "[S]\nk=-0\n", "[S]\nk=+-3\n",
+        "[S]\nk=12abc\n", "[S]\nk=2147483648\n", "[S]\nk=-2147483648\n", "[S]\nk=@ByteArray( 12)\n",
+        // lists, quotes and comments
+        "[S]\nk=1,2\n", "[S]\nk=\"1,2\"\n", "[S]\nk=a\\,b\n", "[S]\nk=\"a;b\"\n", "[S]\nk=a;comment\n",
+        "[S]\nk=\"quoted\" tail\n", "[S]\nk= \"a\" \"b\" \n", "[S]\nk=a\"b\"c\n", "[S]\nk=\"abc\n",
+        "[S]\nk=\"a\nb\"\n", "[S]\nk=\"a\nk=5\n",
+        "[S]\nk=\n", "[S]\nk=\"\"\n", "[S]\nk=\" a \"\n", "[S]\nk=a=b\n", "[S]\nk=a, \n",
+        "[S]\n;k=1\nk=2\n", "[S]\n  ;k=1\n", "[S]\n#k=1\nk=3\n",
+        // escapes
+        "[S]\nk=\\x41\\x42\n", "[S]\nk=\\101x\n", "[S]\nk=\\x4g\n", "[S]\nk=a\\tb\\n\n", "[S]\nk=\\q\\?\\'\n",
+        "[S]\nk=\\xc3\\xa9\n", "[S]\nk=\\x20ac\n", "[S]\nk=\\xd83d\\xde00\n", "[S]\nk=\\xd800\n", "[S]\nk=x\\\n",
+        "[S]\nk=ab\\\ncd\n", "[S]\nk=ab\\\r\ncd\n", "[S]\nk=a\\;b\n",
+        // byte arrays and markers
+        "[S]\nk=@ByteArray(\\xff\\0a)\n", "[S]\nk=@ByteArray(\\x100)\n", "[S]\nk=@ByteArray(abc\n", "[S]\nk=@@x\n",
+        "[S]\nk=@@ByteArray(x)\n", "[S]\nk=@Invalid()\n", "[S]\nk=@other(1)\n", "[S]\nk=@ByteArray(a,b)\n",
+        "[S]\nk=@String(ab\\0c)\n", "[S]\nk=@String(12)\n", "[S]\nk=@String(x\n", "[S]\nk=@Rect(1 2 3 4)\n",
+        "[S]\nk=@Size(1 2)\n", "[S]\nk=@Point(1 2)\n", "[S]\nk=@Rect(x)\n", "[S]\nk=@Size(1 2 3)\n",
+        "[S]\nk=@DateTime(x)\n", "[S]\nk=@Variant(x)\n",
+        "[S]\nk=@x,1\n", "[S]\nk=@@x,1\n", "[S]\nk=1,@ByteArray(x)\n", "[S]\nk=1,@\n",
+        // text encodings
+        "[S]\nk=M\xC3\xBCller\n", "[S]\nk=M\xFCller\n", "[S]\nk=\xE2\x82\n", "[S]\nk=\xF0\x9F\x98\x80\n",
+        "[S]\nk=\xED\xA0\x80\n", "[S]\nk=\xC0\xAF\n", "[S]\nk=\xE2\x82\\t\xAC\n", "[S]\nk=\xE2\n",
+        // sections and keys
+        "[S]\nk=1\nk=2\n", "[S]\nk=1\n[T]\nk=3\n[S]\nk=4\n", "[S]\nk  = 5\n", "[S]  trailing\nk=6\n",
+        "[S]\n%6B=7\n", "[%53]\nk=8\n", "[S]\ngarbage\nk=9\n", "[S\nk=10\n", "[s]\nk=11\n", "[S]\nK=12\n",
+        "[ S ]\nk=13\n", "[S]\n k=14\n", "[S]\r\nk=15\r\n", "\xEF\xBB\xBF[S]\nk=16\n", "k=17\n[S]\n",
+        "[S]\rk=18\r", "[S]\nk\t=19\n", "[S]\nk=\"a\\\"b\"\n", "[S]\n[T]k=20\n", "[S]\nk=21\\",
+        "[General]\nk=22\n", "[S]\n\"k\"=23\n",
+        "[S]\nk\xE0=24\n", "[S\xE0]\nk=25\n", "[S]\nk\xE2\x82=26\n",
+    };
+    int index = 0;
+    for (const std::string& contents : files) {
+        // A profile of its own per file: Qt keeps files it read in a cache.
+        CSettingsStore::SetProfileName(m_profile + "-" + std::to_string(index++));
+        testsupport::WriteFile(File(), contents);
+        const QtReading qt = ReadWithQt(File(), QStringLiteral("S/k"));
+        EXPECT_EQ(CSettingsStore::GetProfileInt("S", "k", 9), qt.number) << testing::PrintToString(contents);
+        EXPECT_EQ(CSettingsStore::GetProfileString("S", "k", "def"), qt.text) << testing::PrintToString(contents);
+        std::filesystem::remove(File());
+    }
 }

@@ -80,6 +80,23 @@ TEST_F(InstallTest, ProgramsAndTheHackLink)
     EXPECT_TRUE(fs::equivalent(link, Installed("bin/zandoro-saver")));
 }
 
+// The installed zandoro-tool runs its update and wallpaper commands in a second
+// program below libexec, found from the tool's own folder.
+TEST_F(InstallTest, ToolFindsItsOnlineProgram)
+{
+    const fs::path online = Installed(std::string(ZANDORO_TOOL_LIBEXECDIR) + "/zandoro-tool-online");
+    ASSERT_TRUE(fs::is_regular_file(online));
+    EXPECT_FALSE(fs::exists(Installed("bin/zandoro-tool-online")));
+    QProcess tool;
+    tool.start(QString::fromStdString(Installed("bin/zandoro-tool")),
+               {"update", "--folder", QString::fromStdString(Installed("no-such-folder"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    // The online program's own answer, not "cannot start".
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_NE(tool.readAllStandardError().toStdString().find("zandoro-tool update: image folder not found: "),
+              std::string::npos);
+}
+
 TEST_F(InstallTest, XScreenSaverSettingsFile)
 {
     util::xml::XML2_Reader reader;

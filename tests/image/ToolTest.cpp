@@ -98,4 +98,24 @@ TEST(Tool, FailuresPrintOneLineAndExitTwo)
     }
 }
 
+// --help goes to standard output with exit code 0, for the tool and for each
+// command, the online ones included (they are answered without starting the
+// second program).
+TEST(Tool, HelpForTheToolAndEachCommand)
+{
+    const char* const commands[] = {"decode", "resize", "crop", "fit", "catalogue", "update", "wallpaper"};
+    const ToolRun tool = Tool("--help 2>/dev/null");
+    EXPECT_EQ(tool.status, 0);
+    for (const char* command : commands) {
+        EXPECT_NE(tool.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const ToolRun run = Tool(std::string(command) + " --help 2>/dev/null");
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.output.rfind(std::string("usage: zandoro-tool ") + command + " ", 0), 0u) << run.output;
+        EXPECT_GE(Lines(run.output), 2) << command << ": the arguments and what the command does";
+    }
+    EXPECT_EQ(Tool("-h 2>/dev/null").output, tool.output);
+    // Elsewhere --help is an argument like any other.
+    EXPECT_EQ(Tool("decode in.jpg --help").status, 2);
+}
+
 }

@@ -60,10 +60,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // QSettings keeps the files it read in a process-wide cache and reads a file
-    // again when its size or time stamp changed; the file is written anew for
-    // every input, so the cache never hands back the previous input's values.
-    CSettingsStore::SetProfileName("fuzz-settings");
+    // QSettings, which writes the values, keeps the files it read in a
+    // process-wide cache and reads a file again only when its size or time stamp
+    // changed; two inputs of one size written within one tick of the clock would
+    // look the same to it, and its write would bring back the previous input's
+    // values. A file of its own per input keeps the cache out of the check.
+    static unsigned long inputNumber = 0;
+    CSettingsStore::SetProfileName("fuzz-settings-" + std::to_string(++inputNumber));
 
     FuzzedDataProvider input(data, size);
     const std::string value = input.ConsumeRandomLengthString(256);
