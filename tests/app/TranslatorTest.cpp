@@ -112,17 +112,18 @@ TEST(Translator, EachGroupRegistersItsRows)
         void (*registerTexts)(CTranslator&);
         std::size_t keys;
     };
-    // The dialogs: 61 control labels and help texts, 11 messages, the folder
+    // The dialogs: 73 control labels and help texts, 14 messages, the folder
     // dialog's question about a folder that already holds pictures and the three
-    // tooltips of thumbnails a database limit would remove.
+    // tooltips of thumbnails a database limit would remove. The wallpaper: the
+    // failure and a desktop without a wallpaper service.
     const Case cases[] = {
-        {&app::RegisterDialogTexts, 76},
+        {&app::RegisterDialogTexts, 91},
         {&app::RegisterStartupTexts, 2},
         {&app::RegisterPainterTexts, 7},
         {&app::RegisterUpdateTexts, 13},
         {&app::RegisterTickerTexts, 3},
         {&app::RegisterFetchTexts, 15},
-        {&app::RegisterWallpaperTexts, 1},
+        {&app::RegisterWallpaperTexts, 2},
     };
     for (const Case& c : cases) {
         CTranslator translator;
@@ -133,7 +134,7 @@ TEST(Translator, EachGroupRegistersItsRows)
     }
     CTranslator all;
     Fill(all);
-    EXPECT_EQ(all.size(), 76u + 2 + 7 + 12 + 3 + 15 + 1) << "\"Loading image %d of %d\" is in two groups";
+    EXPECT_EQ(all.size(), 91u + 2 + 7 + 12 + 3 + 15 + 2) << "\"Loading image %d of %d\" is in two groups";
 }
 
 TEST(Translator, LanguageClassFollowsTheUserLanguage)
