@@ -58,6 +58,36 @@ std::vector<std::string> ArgumentsOf(const std::filesystem::path& process)
     return arguments;
 }
 
+// The value of `name` in a process's environment; empty when it has none.
+std::string EnvironmentValue(const std::string& environment, const std::string& name)
+{
+    const std::string prefix = name + "=";
+    std::string::size_type start = 0;
+    while (start < environment.size()) {
+        std::string::size_type end = environment.find('\0', start);
+        if (end == std::string::npos)
+            end = environment.size();
+        if (environment.compare(start, prefix.size(), prefix) == 0)
+            return environment.substr(start + prefix.size(), end - start - prefix.size());
+        start = end + 1;
+    }
+    return {};
+}
+
+// True when the process draws on this session's display: the same Wayland
+// display or the same X display as this program. A saver on another display (a
+// second seat, a nested or virtual server) is not on this screen.
+bool OnThisDisplay(const std::filesystem::path& process)
+{
+    const std::string environment = ReadStart(process / "environ");
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* own = std::getenv(name);
+        if (own && *own && EnvironmentValue(environment, name) == own)
+            return true;
+    }
+    return false;
+}
+
 // Calls `visit` with each process folder of this user in /proc, until it says stop.
 template <typename Visit>
 bool AnyOwnProcess(Visit visit)
@@ -117,7 +147,7 @@ bool SaverRunning(const std::string& saverPath)
     return AnyOwnProcess([&](const std::filesystem::path& process) {
         std::error_code linkError;
         const std::filesystem::path program = std::filesystem::read_symlink(process / "exe", linkError);
-        if (linkError || program != saver)
+        if (linkError || program != saver || !OnThisDisplay(process))
             return false;
         const app::StartMode mode = app::ParseStartArguments(ArgumentsOf(process), nullptr).mode;
         return mode != app::StartMode::Configuration && mode != app::StartMode::Preview &&
@@ -131,7 +161,7 @@ bool XScreenSaverRunning()
         std::string name = ReadStart(process / "comm");
         while (!name.empty() && name.back() == '\n')
             name.pop_back();
-        return name == "xscreensaver";
+        return name == "xscreensaver" && OnThisDisplay(process);
     });
 }
 

@@ -57,19 +57,34 @@ TEST_F(IdleStartTest, NoSaverOnPathOrBeside)
 }
 
 // Two hosts would fight over the screen: a running xscreensaver (here any
-// program of that process name) stops the watcher before anything else.
-TEST_F(IdleStartTest, ARunningXScreenSaverIsNamed)
+// program of that process name) on this display stops the watcher before
+// anything else; one on another display is none of its business.
+TEST_F(IdleStartTest, ARunningXScreenSaverOnThisDisplayIsNamed)
 {
     const std::string fake = folder.file("xscreensaver");
     std::filesystem::copy_file("/bin/sleep", fake);
+    QProcessEnvironment fakeEnv = QProcessEnvironment::systemEnvironment();
+    // A display no server answers: the watcher decides before it connects.
+    fakeEnv.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
     QProcess xscreensaver;
+    xscreensaver.setProcessEnvironment(fakeEnv);
     xscreensaver.start(QString::fromStdString(fake), {QStringLiteral("1000")});
     ASSERT_TRUE(xscreensaver.waitForStarted(testsupport::kGenerousMs));
 
-    WatcherRun watcher;
-    ASSERT_TRUE(watcher.Start(env));
-    EXPECT_EQ(watcher.WaitForExit(), 3);
-    EXPECT_TRUE(watcher.Log().contains(QStringLiteral("xscreensaver runs in this session"))) << watcher.Log().toStdString();
+    const struct {
+        const char* display;
+        int exitCode;
+    } cases[] = {{":4711", 3}, {":4712", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        QProcessEnvironment watcherEnv = env;
+        watcherEnv.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        WatcherRun watcher;
+        ASSERT_TRUE(watcher.Start(watcherEnv));
+        EXPECT_EQ(watcher.WaitForExit(), c.exitCode) << watcher.Log().toStdString();
+        EXPECT_EQ(watcher.Log().contains(QStringLiteral("xscreensaver runs in this session")), c.exitCode == 3)
+            << watcher.Log().toStdString();
+    }
     xscreensaver.kill();
     xscreensaver.waitForFinished(testsupport::kGenerousMs);
 }
