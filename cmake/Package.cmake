@@ -39,5 +39,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_ZANDORO_DEBIAN_FOLDER ${PROJECT_SOURCE_DIR}/dist/debian)
 set(CPACK_ZANDORO_DEBIAN_VERSION ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageDebianFiles.cmake)
+# The idle watcher's system autostart entry lives in /etc: a configuration file
+# the administrator may change, kept by upgrades.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/debian/conffiles)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageInstalledSize.cmake)
 include(CPack)

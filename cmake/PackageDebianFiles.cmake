@@ -20,6 +20,16 @@ if(NOT IS_DIRECTORY "${root}")
   message(FATAL_ERROR "No staged files in ${root}")
 endif()
 
+# Configuration files go to /etc, not below the package's prefix (the install
+# rules put them in the prefix's etc, right for /usr/local and other prefixes).
+set(etc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/etc")
+if(IS_DIRECTORY "${root}/etc")
+  if(EXISTS "${etc}")
+    message(FATAL_ERROR "Both ${root}/etc and ${etc} are staged")
+  endif()
+  file(RENAME "${root}/etc" "${etc}")
+endif()
+
 # gzip -9n: best compression, and no name or time stamp, so the same pages make
 # the same bytes.
 function(zandoro_gzip file)
