@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include <gio/gio.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace idle {
 
@@ -20,15 +20,20 @@ std::string SessionBusAddress()
     if (!runtime || !runtime[0])
         return {};
     const std::string socket = std::string(runtime) + "/bus";
-    if (access(socket.c_str(), F_OK) != 0)
+    struct stat info {};
+    if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
         return {};
     return "unix:path=" + socket;
 }
 
 std::string TakeMessage(GError* gerror)
 {
-    std::string message = gerror ? gerror->message : "unknown error";
-    g_clear_error(&gerror);
+    if (!gerror)
+        return "unknown error";
+    if (g_dbus_error_is_remote_error(gerror))
+        g_dbus_error_strip_remote_error(gerror);
+    std::string message = gerror->message;
+    g_error_free(gerror);
     return message;
 }
 

@@ -1,33 +1,14 @@
 #include "platform/CSessionBus.h"
 
-#include <cstdlib>
-
-#include <sys/stat.h>
-
 #include <gio/gio.h>
+
+#include "idle/SessionBus.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
-
-// The session bus address without GLib's last resort, which would start a bus
-// daemon of its own through dbus-launch.
-std::string SessionBusAddress()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && address[0])
-        return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !runtime[0])
-        return {};
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat info {};
-    if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
-        return {};
-    return "unix:path=" + socket;
-}
 
 std::string TakeMessage(GError* error)
 {
@@ -54,23 +35,8 @@ bool CSessionBus::Connect(std::string& error)
 {
     if (m_connection)
         return true;
-    const std::string address = SessionBusAddress();
-    if (address.empty()) {
-        error = "no session bus: DBUS_SESSION_BUS_ADDRESS is not set";
-        return false;
-    }
-    GError* failure = nullptr;
-    m_connection = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                          | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &failure);
-    if (!m_connection) {
-        error = "no session bus at " + address + ": " + TakeMessage(failure);
-        return false;
-    }
-    g_dbus_connection_set_exit_on_close(m_connection, FALSE);
-    return true;
+    m_connection = idle::ConnectSessionBus(error);
+    return m_connection != nullptr;
 }
 
 GVariant* CSessionBus::Call(const char* service, const char* objectPath, const char* interface,

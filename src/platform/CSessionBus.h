@@ -18,7 +18,7 @@ public:
     CSessionBus(const CSessionBus&) = delete;
     CSessionBus& operator=(const CSessionBus&) = delete;
 
-    // True when connected; otherwise `error` says why ("no session bus: ...").
+    // True when connected; otherwise `error` says why ("no session bus ...").
     bool Connect(std::string& error);
 
     // Calls `method` of `interface` on `objectPath` of `service` with `arguments`

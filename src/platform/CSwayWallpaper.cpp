@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "app/CSettingsStore.h"
 #include "platform/CSwayIpc.h"
 #include "platform/WallpaperStyleValues.h"
 
@@ -12,21 +11,13 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSection = "CSwayWallpaper";
-constexpr const char* kPathKey = "strWallpaper";
-constexpr const char* kStyleKey = "iStyle";
-constexpr WallpaperStyleValues<int> kStyleNumbers{0, 1, 2};
 constexpr WallpaperStyleValues<const char*> kModes{"center", "tile", "stretch"};
+
+constexpr const char* kPrefix = "sway wallpaper: ";
 
 std::string Prefix()
 {
-    return "sway wallpaper: ";
-}
-
-WallpaperStyle RecordedStyle()
-{
-    const int center = kStyleNumbers.Of(WallpaperStyle::Center);
-    return kStyleNumbers.StyleOf(app::CSettingsStore::GetProfileInt(kSection, kStyleKey, center));
+    return kPrefix;
 }
 
 }
@@ -41,29 +32,12 @@ std::string CSwayWallpaper::BackgroundCommand(const std::string& path, Wallpaper
     return "output * bg \"'" + path + "'\" " + kModes.Of(style) + " #000000";
 }
 
-bool CSwayWallpaper::ReadStyle(WallpaperStyle& style, std::string&)
+CSwayWallpaper::CSwayWallpaper()
+    : CRecordedWallpaperBackend("CSwayWallpaper", kPrefix)
 {
-    style = RecordedStyle();
-    return true;
 }
 
-bool CSwayWallpaper::WriteStyle(WallpaperStyle style, std::string& error)
-{
-    const std::string current = CurrentWallpaper();
-    if (!current.empty() && !Install(current, style, error))
-        return false;
-    if (app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
-        return true;
-    error = Prefix() + "the style could not be recorded in the settings file";
-    return false;
-}
-
-std::string CSwayWallpaper::CurrentWallpaper()
-{
-    return app::CSettingsStore::GetProfileString(kSection, kPathKey, "");
-}
-
-bool CSwayWallpaper::Install(const std::string& path, WallpaperStyle style, std::string& error)
+bool CSwayWallpaper::Show(const std::string& path, WallpaperStyle style, std::string& error)
 {
     const std::string command = BackgroundCommand(path, style);
     if (command.empty()) {
@@ -82,14 +56,9 @@ bool CSwayWallpaper::Install(const std::string& path, WallpaperStyle style, std:
         return false;
     }
     std::string failure;
-    if (!CSwayIpc(socket).RunCommand(command, failure)) {
-        error = Prefix() + failure;
-        return false;
-    }
-    if (app::CSettingsStore::WriteProfileString(kSection, kPathKey, path)
-        && app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
+    if (CSwayIpc(socket).RunCommand(command, failure))
         return true;
-    error = Prefix() + "the picture is shown but could not be recorded in the settings file";
+    error = Prefix() + failure;
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/IWallpaperBackend.h"
+#include "platform/CRecordedWallpaperBackend.h"
 
 namespace platform {
 
@@ -13,14 +13,10 @@ namespace platform {
 // in the settings (section CSwayWallpaper), as on bare X11. sway expands the file
 // argument like a shell word, so the path goes in single quotes inside the
 // command's double quotes; a path that cannot be quoted that way is refused.
-class CSwayWallpaper final : public IWallpaperBackend {
+class CSwayWallpaper final : public CRecordedWallpaperBackend {
 public:
+    CSwayWallpaper();
     std::string Name() const override { return "sway"; }
-    bool ReadStyle(WallpaperStyle& style, std::string& error) override;
-    // Records the style and shows the recorded picture again with it.
-    bool WriteStyle(WallpaperStyle style, std::string& error) override;
-    std::string CurrentWallpaper() override;
-    bool Install(const std::string& path, WallpaperStyle style, std::string& error) override;
     // The margin colour the command gives sway.
     std::uint32_t DesktopColour() override { return 0; }
     // Every command starts the drawer anew, which reads the file again.
@@ -29,6 +25,9 @@ public:
     // The command that shows `path` in `style`; empty when the path holds a quote,
     // a backslash or a control character.
     static std::string BackgroundCommand(const std::string& path, WallpaperStyle style);
+
+protected:
+    bool Show(const std::string& path, WallpaperStyle style, std::string& error) override;
 };
 
 }

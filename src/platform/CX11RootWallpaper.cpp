@@ -7,26 +7,21 @@
 
 #include <xcb/xcb.h>
 
-#include "app/CSettingsStore.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLBlit.h"
 #include "image/PLFilterResizeBilinear.h"
 #include "image/PLTextException.h"
-#include "platform/WallpaperStyleValues.h"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kSection = "CX11RootWallpaper";
-constexpr const char* kPathKey = "strWallpaper";
-constexpr const char* kStyleKey = "iStyle";
-constexpr WallpaperStyleValues<int> kStyleNumbers{0, 1, 2};
+constexpr const char* kPrefix = "X11 wallpaper: ";
 
 std::string Prefix()
 {
-    return "X11 wallpaper: ";
+    return kPrefix;
 }
 
 struct Disconnect {
@@ -162,11 +157,11 @@ bool ShowOnRoot(const PLBmp& picture, WallpaperStyle style, std::string& error)
     return true;
 }
 
-WallpaperStyle RecordedStyle()
-{
-    return kStyleNumbers.StyleOf(app::CSettingsStore::GetProfileInt(kSection, kStyleKey, 0));
 }
 
+CX11RootWallpaper::CX11RootWallpaper()
+    : CRecordedWallpaperBackend("CX11RootWallpaper", kPrefix)
+{
 }
 
 bool CX11RootWallpaper::ScreenSize(int& width, int& height)
@@ -203,29 +198,7 @@ void CX11RootWallpaper::Render(const PLBmp& picture, WallpaperStyle style, std::
     PLCopy(canvas, picture, (width - picture.GetWidth()) / 2, (height - picture.GetHeight()) / 2);
 }
 
-bool CX11RootWallpaper::ReadStyle(WallpaperStyle& style, std::string&)
-{
-    style = RecordedStyle();
-    return true;
-}
-
-bool CX11RootWallpaper::WriteStyle(WallpaperStyle style, std::string& error)
-{
-    const std::string current = CurrentWallpaper();
-    if (!current.empty() && !Install(current, style, error))
-        return false;
-    if (app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
-        return true;
-    error = Prefix() + "the style could not be recorded in the settings file";
-    return false;
-}
-
-std::string CX11RootWallpaper::CurrentWallpaper()
-{
-    return app::CSettingsStore::GetProfileString(kSection, kPathKey, "");
-}
-
-bool CX11RootWallpaper::Install(const std::string& path, WallpaperStyle style, std::string& error)
+bool CX11RootWallpaper::Show(const std::string& path, WallpaperStyle style, std::string& error)
 {
     PLAnyBmp picture;
     try {
@@ -234,13 +207,7 @@ bool CX11RootWallpaper::Install(const std::string& path, WallpaperStyle style, s
         error = Prefix() + path + " cannot be drawn: " + failure.GetText();
         return false;
     }
-    if (!ShowOnRoot(picture, style, error))
-        return false;
-    if (app::CSettingsStore::WriteProfileString(kSection, kPathKey, path)
-        && app::CSettingsStore::WriteProfileInt(kSection, kStyleKey, kStyleNumbers.Of(style)))
-        return true;
-    error = Prefix() + "the picture is shown but could not be recorded in the settings file";
-    return false;
+    return ShowOnRoot(picture, style, error);
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IWallpaperBackend.h"
+#include "platform/CRecordedWallpaperBackend.h"
 
 class PLBmp;
 
@@ -13,14 +13,10 @@ namespace platform {
 // this process (the connection closes in RetainPermanent mode); the next setter
 // frees it. The picture's path and the style are our own record in the settings
 // (section CX11RootWallpaper), since X keeps no such values.
-class CX11RootWallpaper final : public IWallpaperBackend {
+class CX11RootWallpaper final : public CRecordedWallpaperBackend {
 public:
+    CX11RootWallpaper();
     std::string Name() const override { return "X11"; }
-    bool ReadStyle(WallpaperStyle& style, std::string& error) override;
-    // Records the style and draws the recorded picture again with it.
-    bool WriteStyle(WallpaperStyle style, std::string& error) override;
-    std::string CurrentWallpaper() override;
-    bool Install(const std::string& path, WallpaperStyle style, std::string& error) override;
     std::uint32_t DesktopColour() override { return 0; }
     // Every install draws the file's pixels anew.
     bool ReloadsSameFileName() const override { return true; }
@@ -34,6 +30,9 @@ public:
     // the whole canvas). Both bitmaps have 32 bits per pixel.
     static void Render(const PLBmp& picture, WallpaperStyle style, std::uint32_t background, PLBmp& canvas,
                        int width, int height);
+
+protected:
+    bool Show(const std::string& path, WallpaperStyle style, std::string& error) override;
 };
 
 }
