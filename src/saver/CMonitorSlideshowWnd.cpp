@@ -1,9 +1,9 @@
 #include "saver/CMonitorSlideshowWnd.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 
+#include "platform/WindowSystem.h"
+#include "saver/CSaverInputRelay.h"
 #include "saver/CSaverWnd.h"
 #include "saver/CSlideshowPainter.h"
 #include "saver/CZandoroPV.h"
@@ -19,10 +19,9 @@ CMonitorSlideshowWnd::CMonitorSlideshowWnd(CSaverWnd& owner, QScreen* screen, Pi
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    if (screen) {
-        setScreen(screen);
-        setGeometry(screen->geometry());
-    }
+    new CSaverInputRelay(owner, *this);
+    if (screen)
+        platform::PutOnScreen(*this, screen);
 }
 
 void CMonitorSlideshowWnd::OnCreate()
@@ -73,33 +72,6 @@ void CMonitorSlideshowWnd::ShowOwnersPicture()
         return;
     state->ShowPicture(owners->CurrentPicturePath(), owners->Painter().Description());
     ShowLoadedPicture();
-}
-
-void CMonitorSlideshowWnd::mouseMoveEvent(QMouseEvent* event)
-{
-    // Positions in this window's own coordinates, as the saver receives them.
-    m_owner.OnMouseMove(event->position().toPoint());
-}
-
-void CMonitorSlideshowWnd::mousePressEvent(QMouseEvent*)
-{
-    m_owner.OnMouseButton();
-}
-
-void CMonitorSlideshowWnd::keyPressEvent(QKeyEvent* event)
-{
-    m_owner.OnKey(event->key(), event->modifiers());
-}
-
-void CMonitorSlideshowWnd::changeEvent(QEvent* event)
-{
-    CSlideshowWnd::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        m_wasActive = true;
-    else if (m_wasActive)
-        m_owner.OnDeactivate();
 }
 
 }

@@ -44,17 +44,12 @@ public:
 
 protected:
     void OnCreate() override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void ShowOwnersPicture();
 
     CSaverWnd& m_owner;
     Pictures m_pictures;
-    bool m_wasActive = false;
 };
 
 }
