@@ -9,12 +9,10 @@
 #include <string>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
-#include <QStandardPaths>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -59,18 +57,11 @@ class ConfigRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "config_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        e2e::EnsureCoreApplication("config_e2e_test");
+        if (const char* missing = e2e::MissingTool({"Xvfb", "xdotool", "import", "openbox"}))
+            GTEST_SKIP() << missing << " is not installed";
         StartXvfb();
-        windowManager.setProcessEnvironment(env);
-        windowManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(e2e::StartOpenbox(windowManager, env));
     }
 
     void TearDown() override

@@ -1,6 +1,8 @@
 #include "e2e/E2eSupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "e2e/XServerRun.h"
@@ -9,6 +11,25 @@
 namespace e2e {
 
 const QColor kPictureColours[3] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 60, 220)};
+
+void EnsureCoreApplication(const char* programName)
+{
+    if (QCoreApplication::instance())
+        return;
+    // The application keeps argc and argv for its whole life.
+    static int argc = 1;
+    static std::string name = programName;
+    static char* argv[] = {name.data(), nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+const char* MissingTool(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return tool;
+    return nullptr;
+}
 
 void WritePicture(const std::string& path, QColor colour)
 {

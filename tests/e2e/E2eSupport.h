@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <QColor>
@@ -19,6 +20,13 @@ constexpr int kScreenHeight = 1200;
 // A point inside the picture box on that screen.
 constexpr int kPictureX = 600;
 constexpr int kPictureY = 420;
+
+// Makes the QCoreApplication the runs' processes and event loops need, once
+// for the test program; later calls keep the first one.
+void EnsureCoreApplication(const char* programName);
+
+// The first of `tools` that is not on the PATH, or nullptr when all are there.
+const char* MissingTool(std::initializer_list<const char*> tools);
 
 // The colours of the three pictures PrepareFolder writes, oldest first.
 extern const QColor kPictureColours[3];

@@ -8,7 +8,6 @@
 #include <string>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,14 +147,9 @@ class SaverRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "saver_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        e2e::EnsureCoreApplication("saver_e2e_test");
+        if (const char* missing = e2e::MissingTool({"Xvfb", "xdotool", "import"}))
+            GTEST_SKIP() << missing << " is not installed";
         StartXvfb();
     }
 
@@ -180,9 +174,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             GTEST_SKIP() << "openbox is not installed";
         ASSERT_TRUE(client.Ready());
-        windowManager.setProcessEnvironment(env);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(e2e::StartOpenbox(windowManager, env));
         ASSERT_TRUE(PollFor([&] { return client.WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
     }
 

@@ -10,10 +10,8 @@
 #include <string>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
@@ -66,18 +64,11 @@ class WideScreenRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "saver_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        e2e::EnsureCoreApplication("saver_e2e_test");
+        if (const char* missing = e2e::MissingTool({"Xvfb", "xdotool", "import", "openbox"}))
+            GTEST_SKIP() << missing << " is not installed";
         ASSERT_TRUE(xserver.Start(kScreen)) << "Xvfb gave no display number";
-        windowManager.setProcessEnvironment(xserver.Env());
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(e2e::StartOpenbox(windowManager, xserver.Env()));
 
         pictures = folder.path() + "/ZandoroSaverPix";
         std::filesystem::create_directories(pictures);

@@ -31,6 +31,13 @@ bool PrivateXServer::Start(QSize size)
     return true;
 }
 
+bool StartOpenbox(QProcess& windowManager, const QProcessEnvironment& env)
+{
+    windowManager.setProcessEnvironment(env);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    return windowManager.waitForStarted(kGenerousMs);
+}
+
 bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
 {
     QProcess process;

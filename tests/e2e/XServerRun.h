@@ -34,6 +34,10 @@ private:
     QProcessEnvironment m_env;
 };
 
+// Starts openbox in `windowManager` on the display of `env`; false when the
+// process did not start. Callers that need it managing windows wait for that.
+bool StartOpenbox(QProcess& windowManager, const QProcessEnvironment& env);
+
 // Runs `program` with `env` to its end (at most 10 s); true when it exited with 0.
 bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
 

@@ -11,10 +11,8 @@
 
 #include <signal.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <xcb/xcb.h>
 
@@ -133,14 +131,9 @@ class IdleX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "idle_x11_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        e2e::EnsureCoreApplication("idle_x11_test");
+        if (const char* missing = e2e::MissingTool({"Xvfb", "xdotool", "import", "openbox"}))
+            GTEST_SKIP() << missing << " is not installed";
         ASSERT_TRUE(server.Start(QSize(e2e::kScreenWidth, e2e::kScreenHeight)));
         app::CSettingsStore::SetProfileName("zandoro-saver");
         app::CSettingsStore::Write(settings::iStartWhenIdleMinutes, 2);
@@ -156,9 +149,7 @@ protected:
 
     void StartWindowManager()
     {
-        windowManager.setProcessEnvironment(server.Env());
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted(e2e::kGenerousMs));
+        ASSERT_TRUE(e2e::StartOpenbox(windowManager, server.Env()));
     }
 
     // An image folder of three plain pictures for the real saver, and no reachable server.

@@ -2,23 +2,17 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "online/CTickerContent.h"
 #include "saver/CClockFace.h"
-#include "saver/CSlideshowPainter.h"
-#include "support/TempDir.h"
 #include "SaverFixtures.h"
-#include "support/TestApplication.h"
 
 using saver::CClockFace;
-using saver::CSlideshowPainter;
 namespace settings = app::Settings;
 
 namespace {
@@ -52,30 +46,13 @@ private:
     std::vector<std::optional<std::string>> m_saved;
 };
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public testsupport::PainterFixture {
 protected:
     void SetUp() override
     {
-        testsupport::Application();
-        testsupport::ResetDisplaySettings();
-        app::AppContext::SetDatabaseFolderPath(folder.path());
+        PainterFixture::SetUp();
         app::CSettingsStore::Write(settings::bShowClock, 1);
     }
-    void TearDown() override { testsupport::ResetDisplaySettings(); }
-
-    void MakePainter(QSize size)
-    {
-        layout = testsupport::LayoutFor(size);
-        host = std::make_unique<testsupport::FakePainterHost>(size);
-        painter = std::make_unique<CSlideshowPainter>(layout, size, *host);
-        painter->BuildTickerPictures();
-    }
-
-    testsupport::TempDir folder;
-    testsupport::RecordingServices services;
-    saver::CScreenLayout layout;
-    std::unique_ptr<testsupport::FakePainterHost> host;
-    std::unique_ptr<CSlideshowPainter> painter;
 };
 
 const QSize kSizes[] = {{800, 600},   {1024, 768},  {1280, 1024}, {1366, 768}, {1920, 1080},

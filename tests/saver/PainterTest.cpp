@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include <QFontMetrics>
 
-#include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "image/PLAnyBmp.h"
@@ -14,39 +12,19 @@
 #include "image/PLCompose.h"
 #include "online/CTickerContent.h"
 #include "saver/BitmapOps.h"
-#include "saver/CSlideshowPainter.h"
 #include "saver/PictureOps.h"
 #include "support/TempDir.h"
 #include "util/Random.h"
 #include "SaverFixtures.h"
-#include "support/TestApplication.h"
 
 using saver::CPanelFader;
-using saver::CSlideshowPainter;
 using State = saver::CPanelFader::PanelState;
 namespace settings = app::Settings;
 
 namespace {
 
-class PainterTest : public ::testing::Test {
+class PainterTest : public testsupport::PainterFixture {
 protected:
-    void SetUp() override
-    {
-        testsupport::Application();
-        testsupport::ResetDisplaySettings();
-        app::AppContext::SetDatabaseFolderPath(folder.path());
-    }
-    void TearDown() override { testsupport::ResetDisplaySettings(); }
-
-    // A painter for a window of `size`, with its ticker and strip pictures built.
-    void MakePainter(QSize size)
-    {
-        layout = testsupport::LayoutFor(size);
-        host = std::make_unique<testsupport::FakePainterHost>(size);
-        painter = std::make_unique<CSlideshowPainter>(layout, size, *host);
-        painter->BuildTickerPictures();
-    }
-
     static online::CTickerContent FilledTicker()
     {
         online::CTickerContent ticker;
@@ -64,12 +42,6 @@ protected:
         ticker.SetWeather(weather);
         return ticker;
     }
-
-    testsupport::TempDir folder;
-    testsupport::RecordingServices services;
-    saver::CScreenLayout layout;
-    std::unique_ptr<testsupport::FakePainterHost> host;
-    std::unique_ptr<CSlideshowPainter> painter;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 
 namespace testsupport {
 
@@ -101,6 +102,26 @@ int CountBrightPixels(const QImage& image, const QRect& rect, int level)
         }
     }
     return count;
+}
+
+void PainterTestBase::SetUp()
+{
+    Application();
+    ResetDisplaySettings();
+    app::AppContext::SetDatabaseFolderPath(folder.path());
+}
+
+void PainterTestBase::TearDown()
+{
+    ResetDisplaySettings();
+}
+
+void PainterFixture::MakePainter(QSize size)
+{
+    layout = LayoutFor(size);
+    host = std::make_unique<FakePainterHost>(size);
+    painter = std::make_unique<saver::CSlideshowPainter>(layout, size, *host);
+    painter->BuildTickerPictures();
 }
 
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
@@ -9,7 +12,9 @@
 
 #include "app/IAppServices.h"
 #include "saver/CScreenLayout.h"
+#include "saver/CSlideshowPainter.h"
 #include "saver/IPainterHost.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
@@ -57,5 +62,28 @@ std::vector<std::string> WritePictureFolder(const std::string& folder, int count
 
 // Counts pixels in `rect` of `image` whose red, green and blue all exceed `level`.
 int CountBrightPixels(const QImage& image, const QRect& rect, int level = 200);
+
+// The start of every painter test: the test application, the display settings
+// at their defaults (again after the test), an empty image folder and a
+// recorder for the messages.
+class PainterTestBase : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempDir folder;
+    RecordingServices services;
+};
+
+// A painter test that builds its painter for a window size on demand.
+class PainterFixture : public PainterTestBase {
+protected:
+    // A painter for a window of `size`, with its ticker and strip pictures built.
+    void MakePainter(QSize size);
+
+    saver::CScreenLayout layout;
+    std::unique_ptr<FakePainterHost> host;
+    std::unique_ptr<saver::CSlideshowPainter> painter;
+};
 
 }

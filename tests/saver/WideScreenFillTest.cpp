@@ -3,34 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include <QTransform>
 
-#include "app/AppContext.h"
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "saver/BackgroundFill.h"
 #include "saver/CSlideshowPainter.h"
-#include "support/TempDir.h"
 #include "SaverFixtures.h"
-#include "support/TestApplication.h"
 
 namespace settings = app::Settings;
 
 namespace {
 
-class WideScreenFillTest : public ::testing::Test {
+class WideScreenFillTest : public testsupport::PainterTestBase {
 protected:
-    void SetUp() override
-    {
-        testsupport::Application();
-        testsupport::ResetDisplaySettings();
-        app::AppContext::SetDatabaseFolderPath(folder.path());
-    }
-    void TearDown() override { testsupport::ResetDisplaySettings(); }
-
     // The background a painter builds for a window of `size` with the fill set
     // or not; `canvas` receives where the artwork lies.
     QImage Background(QSize size, bool fill, QRect* canvas = nullptr)
@@ -43,9 +31,6 @@ protected:
             *canvas = painter.CanvasRect();
         return painter.Background().copy();
     }
-
-    testsupport::TempDir folder;
-    testsupport::RecordingServices services;
 };
 
 // True when `rect` holds the same bytes, alpha included, in both images.
