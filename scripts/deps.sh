@@ -17,9 +17,10 @@ packages=(
   libxcb1-dev
   # fonts the saver draws with (metric-compatible Arial and Times New Roman; DejaVu for Verdana)
   fonts-liberation2 fonts-dejavu-core
-  # headless whole runs: X server, screenshots, synthetic mouse input, and a
-  # window manager where focus and typed keys matter (the configuration dialog)
-  xvfb xauth imagemagick xdotool openbox
+  # headless whole runs: X server, screenshots, synthetic mouse input, a
+  # window manager where focus and typed keys matter (the configuration dialog),
+  # and xrandr, which splits the X screen into two monitors (the other-monitor runs)
+  xvfb xauth imagemagick xdotool openbox x11-xserver-utils
   # desktop wallpaper: GSettings and the session bus through GIO, and for the tests
   # the desktops' real settings schemas, the gsettings reader, xfconfd with
   # xfconf-query (its library is only recommended), a bus daemon and

@@ -1,13 +1,15 @@
 // Runs zandoro-saver -s under Xvfb with a window manager on two monitors side by
 // side: one 1600 x 600 screen split by RandR into two 800 x 600 monitors, which
 // Qt's X11 platform reports as two screens. The other monitor shows a slideshow
-// of its own or stays black, as the settings file says, and a mouse movement
-// on it ends the saver.
+// of its own, the primary monitor's picture or black, as the settings file
+// says, and a mouse movement on it ends the saver.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <QColor>
@@ -66,15 +68,28 @@ QString ToolOutput(const QString& program, const QStringList& arguments, const Q
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// What the second monitor shows.
+enum class Second {
+    Black,
+    OtherPicture, // a slideshow of its own, never the primary monitor's picture
+    SamePicture,
+};
+
 struct OtherMonitorsCase {
     const char* name;
     int otherMonitors; // iOtherMonitors
-    bool secondShowsPictures;
+    Second second;
 };
 
+void PrintTo(const OtherMonitorsCase& which, std::ostream* out)
+{
+    *out << which.name;
+}
+
 const OtherMonitorsCase kCases[] = {
-    {"OwnSlideshow", 1, true},
-    {"Black", 0, false},
+    {"OwnSlideshow", 1, Second::OtherPicture},
+    {"SamePicture", 2, Second::SamePicture},
+    {"Black", 0, Second::Black},
 };
 
 class TwoMonitorRunTest : public ::testing::TestWithParam<OtherMonitorsCase> {
@@ -174,36 +189,49 @@ protected:
 
 TEST_P(TwoMonitorRunTest, TheSecondMonitorShowsWhatTheSettingSaysAndItsMouseEndsTheSaver)
 {
-    const OtherMonitorsCase& which = GetParam();
+    const Second second = GetParam().second;
     const QPoint secondPicture = kPicture + QPoint(kMonitorWidth, 0);
     const QRect secondMonitor(kMonitorWidth, 0, kMonitorWidth, kScreen.height());
     saver.setProcessEnvironment(xserver.Env());
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
     ASSERT_TRUE(saver.waitForStarted(e2e::kGenerousMs));
 
+    // The monitors change their pictures one after the other: a screenshot may
+    // fall between the two, so the wait is for the whole expected screen.
     const QImage shot = WaitForScreen([&](const QImage& image) {
-        if (!PictureAt(image, kPicture))
+        const std::optional<int> primary = PictureAt(image, kPicture);
+        if (!primary)
             return false;
-        return which.secondShowsPictures ? PictureAt(image, secondPicture).has_value()
-                                         : NonBlackPixels(image, secondMonitor) == 0;
+        switch (second) {
+        case Second::Black:
+            return NonBlackPixels(image, secondMonitor) == 0;
+        case Second::OtherPicture:
+            return PictureAt(image, secondPicture).value_or(*primary) != *primary;
+        case Second::SamePicture:
+            return PictureAt(image, secondPicture) == primary;
+        }
+        return false;
     });
     ASSERT_EQ(saver.state(), QProcess::Running) << "the saver ended by itself: "
                                                 << saver.readAllStandardError().toStdString();
     ASSERT_EQ(shot.size(), kScreen);
     const std::optional<int> first = PictureAt(shot, kPicture);
     ASSERT_TRUE(first.has_value()) << "no picture on the primary monitor";
-    if (which.secondShowsPictures) {
-        const std::optional<int> second = PictureAt(shot, secondPicture);
-        ASSERT_TRUE(second.has_value()) << "no picture on the second monitor";
-        EXPECT_NE(*first, *second) << "both monitors show the same picture";
+    if (second == Second::Black) {
+        EXPECT_EQ(NonBlackPixels(shot, secondMonitor), 0);
+    } else {
+        const std::optional<int> shown = PictureAt(shot, secondPicture);
+        ASSERT_TRUE(shown.has_value()) << "no picture on the second monitor";
+        if (second == Second::OtherPicture)
+            EXPECT_NE(*shown, *first) << "both monitors show the same picture";
+        else
+            EXPECT_EQ(*shown, *first) << "the second monitor shows another picture";
         // The second monitor's artwork is the primary one's, pixel for pixel.
         for (const QPoint p : kArtwork) {
             SCOPED_TRACE(p.x());
             EXPECT_LE(Distance(shot.pixel(p + QPoint(kMonitorWidth, 0)), shot.pixel(p)), 6);
             EXPECT_GT(Distance(shot.pixel(p), qRgb(0, 0, 0)), 30);
         }
-    } else {
-        EXPECT_EQ(NonBlackPixels(shot, secondMonitor), 0);
     }
 
     // The first movement is where the mouse is; a later one elsewhere ends the
