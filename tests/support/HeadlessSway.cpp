@@ -182,6 +182,12 @@ QProcessEnvironment HeadlessSway::Env() const
     environment.insert("LC_ALL", "C.UTF-8");
     environment.insert("QT_QPA_PLATFORM", "wayland");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-zandoro-bus");
+    // The sanitizer run's rules (no leak report at exit, stop at the first error)
+    // hold for the programs started here as for every other the tests start.
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (own.contains(name))
+            environment.insert(name, own.value(name));
     return environment;
 }
 
