@@ -21,6 +21,7 @@
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "XServerRun.h"
+#include "WindowManagerCheck.h"
 #include "support/ContentServer.h"
 #include "support/StopProcess.h"
 #include "support/TempDir.h"
@@ -51,23 +52,7 @@ public:
     xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
 
     // True once a window manager announced itself on the root window.
-    bool WindowManagerRunning()
-    {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
-        if (!atom)
-            return false;
-        const xcb_atom_t check = atom->atom;
-        std::free(atom);
-        if (check == XCB_ATOM_NONE)
-            return false;
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, Root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool set = property && xcb_get_property_value_length(property) > 0;
-        std::free(property);
-        return set;
-    }
+    bool WindowManagerRunning() { return e2e::WindowManagerAnnounced(m_connection); }
 
     // Maps a window and gives it the input focus once it is viewable.
     bool MapFocusedWindow()

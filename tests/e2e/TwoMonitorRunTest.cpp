@@ -22,6 +22,7 @@
 #include "app/SettingsTable.h"
 #include "e2e/E2eSupport.h"
 #include "XServerRun.h"
+#include "WindowManagerCheck.h"
 #include "support/StopProcess.h"
 #include "support/TempDir.h"
 
@@ -144,24 +145,7 @@ protected:
     }
 
     // True once a window manager announced itself on the root window.
-    bool WindowManagerRunning()
-    {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-        if (!atom)
-            return false;
-        const xcb_atom_t check = atom->atom;
-        std::free(atom);
-        if (check == XCB_ATOM_NONE)
-            return false;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool set = property && xcb_get_property_value_length(property) > 0;
-        std::free(property);
-        return set;
-    }
+    bool WindowManagerRunning() { return e2e::WindowManagerAnnounced(connection); }
 
     // Screenshots until `shown` holds for one or the saver ended; the last one.
     QImage WaitForScreen(const std::function<bool(const QImage&)>& shown)

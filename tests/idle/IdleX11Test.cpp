@@ -19,6 +19,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "e2e/E2eSupport.h"
+#include "e2e/WindowManagerCheck.h"
 #include "e2e/XServerRun.h"
 #include "idle/WatcherRun.h"
 #include "support/TempDir.h"
@@ -88,16 +89,7 @@ public:
     }
 
     // True once a window manager announced itself on the root window.
-    bool WindowManagerRunning()
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool announced = reply && xcb_get_property_value_length(reply) > 0;
-        std::free(reply);
-        return announced;
-    }
+    bool WindowManagerRunning() { return e2e::WindowManagerAnnounced(m_connection); }
 
     // True once the window manager calls the window active.
     bool Active()
