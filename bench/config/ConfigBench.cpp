@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -239,7 +240,7 @@ int ChildDialog(int argc, char** argv, const std::string& folder)
     // All 400 pictures stay: the preview pane's slideshow prunes by the settings.
     app::CSettingsStore::Write(app::Settings::bCheckDatabaseRestricted, 0);
 
-    config::CZandoroPVDlg dialog;
+    auto dialog = std::make_unique<config::CZandoroPVDlg>();
     ChildReport report;
     double cpuAtTick = 0;
     double cpuAtShow = 0;
@@ -253,23 +254,26 @@ int ChildDialog(int argc, char** argv, const std::string& folder)
         const double cpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         report.maxBusyMs = std::max(report.maxBusyMs, cpu - cpuAtTick);
         cpuAtTick = cpu;
-        if (!dialog.Grid().LoaderRunning() && !dialog.Grid().Thumbnail(kPictures - 1).isNull()) {
+        if (!dialog->Grid().LoaderRunning() && !dialog->Grid().Thumbnail(kPictures - 1).isNull()) {
             report.loadedNs = benchsupport::NowNs();
             report.processCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtShow;
-            dialog.accept();
+            dialog->accept();
         }
     });
-    QTimer::singleShot(0, &dialog, [&] {
+    QTimer::singleShot(0, dialog.get(), [&] {
         report.shownNs = benchsupport::NowNs();
         cpuAtShow = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         cpuAtTick = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         sinceTick.start();
         watch.start();
     });
-    dialog.DoModal();
+    dialog->DoModal();
     std::printf("%lld %lld %.2f %.2f %.1f %ld\n", report.shownNs, report.loadedNs, report.maxBlockMs,
                 report.maxBusyMs, report.processCpuMs, benchsupport::PeakResidentKb());
     std::fflush(stdout);
+    // As the program does when the dialog closes: the thumbnail loader stores
+    // the shared thumbnails it made.
+    dialog.reset();
     std::_Exit(0);
 }
 

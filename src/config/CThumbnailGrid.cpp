@@ -140,7 +140,7 @@ void CThumbnailGrid::ResetNamesAtLastLoad()
 void CThumbnailGrid::Scan(const std::string& folder)
 {
     m_fileNames = ScanFolder(folder);
-    if (m_loader)
+    if (m_loading)
         return;
     if (Sorted(m_fileNames) == NamesAtLastLoad())
         return;
@@ -177,6 +177,7 @@ void CThumbnailGrid::StartLoader(const std::string& folder)
     callbacks.begin = [this](int) { OnLoaderBegin(); };
     callbacks.done = [this](int index, const QImage& thumbnail) { OnThumbnailDone(index, thumbnail); };
     callbacks.finished = [this] { OnLoaderFinished(); };
+    m_loading = true;
     m_loader = std::make_unique<CThumbnailLoader>(folder, m_loadedNames, this, std::move(callbacks));
 }
 
@@ -209,7 +210,7 @@ void CThumbnailGrid::FlushLoaderResults()
     for (const int index : m_pendingItems)
         ShowItemThumbnail(index);
     m_pendingItems.clear();
-    if (m_loader && m_begun > 0) {
+    if (m_loading && m_begun > 0) {
         // The picture being decoded now, counted from 1, of all.
         const QString text =
             WithNumbers(TranslatedText(kLoadingImage), {m_begun, static_cast<long long>(m_loadedNames.size())});
@@ -258,7 +259,9 @@ bool CThumbnailGrid::IsOverLimit(int index) const
 
 void CThumbnailGrid::OnLoaderFinished()
 {
-    m_loader.reset();
+    // The loader stays until the next load or the grid goes: it may still be
+    // storing the shared thumbnails it made.
+    m_loading = false;
     FlushLoaderResults();
     update();
     m_progress->SetPos(0);

@@ -41,7 +41,9 @@ public:
 
     // The names (without folder) of the pictures the last scan found.
     const std::vector<std::string>& FileNames() const { return m_fileNames; }
-    bool LoaderRunning() const { return m_loader != nullptr; }
+    // True until every thumbnail of the present load is in (the loader may still
+    // store the shared thumbnails it made).
+    bool LoaderRunning() const { return m_loading; }
     // The name of item `index`, "" when there is no such item.
     std::string NameAt(int index) const;
     // The thumbnail of item `index`; a null image while it is not loaded or when its
@@ -81,6 +83,7 @@ private:
     int m_begun = 0;
     QTimer m_flushTimer;
     std::unique_ptr<CThumbnailLoader> m_loader;
+    bool m_loading = false;
     // The file names the last forecast marked, and the tooltip that says why.
     std::unordered_set<std::string> m_overLimit;
     QString m_overLimitTip;

@@ -31,9 +31,14 @@ struct CThumbnailLoader::Shared {
 
     // The next picture a worker takes.
     std::atomic<int> next{0};
+    // Shared thumbnails the workers hold for storing after the last picture.
+    std::atomic<int> held{0};
+    // Set when the owner stops waiting: nothing more is stored.
+    std::atomic<bool> abandon{false};
 
     std::mutex endMutex;
     std::condition_variable endSignal;
+    int loading = 0; // workers still taking pictures
     int running = 0;
 
     bool Stopping()
@@ -64,6 +69,7 @@ CThumbnailLoader::CThumbnailLoader(std::string folder, std::vector<std::string> 
     m_shared->callbacks = std::move(callbacks);
     constexpr unsigned kMostWorkers = 4;
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers);
+    m_shared->loading = static_cast<int>(workers);
     m_shared->running = static_cast<int>(workers);
     for (unsigned i = 0; i < workers; ++i)
         m_threads.emplace_back(&CThumbnailLoader::Run, m_shared);
@@ -73,6 +79,8 @@ CThumbnailLoader::~CThumbnailLoader()
 {
     RequestStop();
     const bool ended = WaitForEnd(kStopWaitMs);
+    if (!ended)
+        m_shared->abandon = true;
     for (std::thread& thread : m_threads) {
         if (ended)
             thread.join();
@@ -97,24 +105,54 @@ bool CThumbnailLoader::WaitForEnd(int timeoutMs)
 void CThumbnailLoader::Run(const std::shared_ptr<Shared>& shared)
 {
     platform::LowerCurrentThreadPriority();
-    PLAnyPicDecoder decoder;
-    const Callbacks& callbacks = shared->callbacks;
-    const int count = static_cast<int>(shared->names.size());
-    for (int i = shared->next++; i < count && !shared->Stopping(); i = shared->next++) {
-        if (!shared->Post([begin = callbacks.begin, i] { begin(i); }))
-            break;
-        QImage thumbnail = LoadThumbnail(decoder, shared->folder + "/" + shared->names[static_cast<std::size_t>(i)]);
-        if (!shared->Post([done = callbacks.done, i, thumbnail = std::move(thumbnail)] { done(i, thumbnail); }))
-            break;
-    }
+    const std::vector<MadeThumbnail> made = LoadPictures(*shared);
     std::unique_lock lock(shared->endMutex);
-    // The last worker to end reports the end; posted after every result.
-    if (--shared->running == 0) {
+    // The last worker to finish loading reports the end, after every result, and
+    // lets the others store what they made.
+    if (--shared->loading == 0) {
         lock.unlock();
-        shared->Post([finished = callbacks.finished] { finished(); });
+        shared->Post([finished = shared->callbacks.finished] { finished(); });
         lock.lock();
+        shared->endSignal.notify_all();
     }
+    shared->endSignal.wait(lock, [&] { return shared->loading == 0; });
+    lock.unlock();
+    StoreThumbnails(*shared, made);
+    lock.lock();
+    --shared->running;
     shared->endSignal.notify_all();
+}
+
+std::vector<MadeThumbnail> CThumbnailLoader::LoadPictures(Shared& shared)
+{
+    PLAnyPicDecoder decoder;
+    std::vector<MadeThumbnail> made;
+    const Callbacks& callbacks = shared.callbacks;
+    const int count = static_cast<int>(shared.names.size());
+    for (int i = shared.next++; i < count && !shared.Stopping(); i = shared.next++) {
+        if (!shared.Post([begin = callbacks.begin, i] { begin(i); }))
+            break;
+        const std::string path = shared.folder + "/" + shared.names[static_cast<std::size_t>(i)];
+        MadeThumbnail fresh;
+        const bool hold = shared.held++ < kMostHeldThumbnails;
+        QImage thumbnail = LoadThumbnail(decoder, path, hold ? &fresh : nullptr);
+        if (!fresh.image.isNull())
+            made.push_back(std::move(fresh));
+        else
+            --shared.held;
+        if (!shared.Post([done = callbacks.done, i, thumbnail = std::move(thumbnail)] { done(i, thumbnail); }))
+            break;
+    }
+    return made;
+}
+
+void CThumbnailLoader::StoreThumbnails(Shared& shared, const std::vector<MadeThumbnail>& made)
+{
+    for (const MadeThumbnail& thumbnail : made) {
+        if (shared.abandon)
+            return;
+        WriteSharedThumbnail(thumbnail);
+    }
 }
 
 }

@@ -164,4 +164,9 @@ bool WriteSharedThumbnail(const std::string& picturePath, const PictureStamp& st
     return true;
 }
 
+bool WriteSharedThumbnail(const MadeThumbnail& made)
+{
+    return WriteSharedThumbnail(made.picturePath, made.stamp, made.image);
+}
+
 }

@@ -19,6 +19,13 @@ struct PictureStamp {
     long long size = 0;  // bytes
 };
 
+// A shared thumbnail made for the picture at `picturePath` and not stored yet.
+struct MadeThumbnail {
+    std::string picturePath;
+    PictureStamp stamp;
+    QImage image;
+};
+
 // The stamp of the regular file at `picturePath`; false when there is none.
 bool StampOf(const std::string& picturePath, PictureStamp& stamp);
 
@@ -35,5 +42,6 @@ QImage NormalThumbnailOf(const QImage& picture);
 // renamed into it, so readers never see half a file. False when it could not be
 // stored; the cache is only an aid, so callers go on without it.
 bool WriteSharedThumbnail(const std::string& picturePath, const PictureStamp& stamp, const QImage& thumbnail);
+bool WriteSharedThumbnail(const MadeThumbnail& made);
 
 }

@@ -73,7 +73,7 @@ QImage MakeThumbnail(const PLAnyBmp& picture)
     return MakeThumbnail(ViewOf(picture));
 }
 
-QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path)
+QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path, MadeThumbnail* made)
 {
     PictureStamp stamp;
     if (!StampOf(path, stamp))
@@ -93,9 +93,13 @@ QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path)
     const QImage view = ViewOf(picture);
     if (view.isNull())
         return {};
-    const QImage shared = NormalThumbnailOf(view);
-    WriteSharedThumbnail(path, stamp, shared);
-    return MakeThumbnail(shared);
+    QImage shared = NormalThumbnailOf(view);
+    const QImage thumbnail = MakeThumbnail(shared);
+    if (made == nullptr)
+        WriteSharedThumbnail(path, stamp, shared);
+    else
+        *made = MadeThumbnail{path, std::move(stamp), std::move(shared)};
+    return thumbnail;
 }
 
 }

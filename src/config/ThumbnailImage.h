@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "config/SharedThumbnail.h"
+
 class PLAnyPicDecoder;
 class PLAnyBmp;
 
@@ -27,8 +29,10 @@ QImage MakeThumbnail(const PLAnyBmp& picture);
 // The thumbnail of the picture at `path`: made from the desktop's shared thumbnail
 // of it when a valid one is cached (see SharedThumbnail.h), else decoded with
 // `decoder`, reduced as far as the shared thumbnail allows, which is then cached
-// for the next time and for file managers. A null image when the file cannot be
-// read or decoded. Any thread: `decoder` must not be used elsewhere meanwhile.
-QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path);
+// for the next time and for file managers: at once, or with `made` given, by the
+// caller later (`made` then holds it; its image stays null when nothing was made).
+// A null image when the file cannot be read or decoded. Any thread: `decoder`
+// must not be used elsewhere meanwhile.
+QImage LoadThumbnail(PLAnyPicDecoder& decoder, const std::string& path, MadeThumbnail* made = nullptr);
 
 }

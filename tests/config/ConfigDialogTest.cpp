@@ -35,6 +35,7 @@
 #include "saver/CScreenLayout.h"
 #include "saver/CSlideshowWnd.h"
 #include "support/TempDir.h"
+#include "util/ThumbnailCachePath.h"
 #include "wallpaper/CWallpaperHelper.h"
 
 namespace {
@@ -489,7 +490,7 @@ TEST(Thumbnail, PicturesAreSqueezedIntoTheirBoxInsideARaisedEdge)
     EXPECT_TRUE(config::LoadThumbnail(decoder, dir.file("missing.jpg")).isNull());
 }
 
-TEST(ThumbnailLoader, PostsNothingOnceAskedToStop)
+TEST(ThumbnailLoader, PostsNothingOnceAskedToStopButStoresWhatItMade)
 {
     configtest::EnsureApplication();
     testsupport::TempDir dir;
@@ -500,22 +501,27 @@ TEST(ThumbnailLoader, PostsNothingOnceAskedToStop)
     }
     auto context = std::make_unique<QObject>();
     int begun = 0;
-    int done = 0;
+    std::vector<int> done;
     bool finished = false;
     config::CThumbnailLoader::Callbacks callbacks;
     callbacks.begin = [&](int) { ++begun; };
-    callbacks.done = [&](int, const QImage&) { ++done; };
+    callbacks.done = [&](int index, const QImage&) { done.push_back(index); };
     callbacks.finished = [&] { finished = true; };
     config::CThumbnailLoader loader(dir.path(), names, context.get(), callbacks);
-    ASSERT_TRUE(WaitUntil([&] { return done >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return done.size() >= 2; }));
     loader.RequestStop();
-    const int doneAtStop = done;
+    const std::vector<int> doneAtStop = done;
     context.reset(); // posted calls go with their context
     EXPECT_TRUE(loader.WaitForEnd(config::CThumbnailLoader::kStopWaitMs * 30));
     QApplication::processEvents();
     EXPECT_EQ(done, doneAtStop);
-    EXPECT_LT(done, 30);
+    EXPECT_LT(done.size(), 30U);
     EXPECT_FALSE(finished);
+    // A dialog closed while loading keeps the shared thumbnails it made.
+    for (const int index : done)
+        EXPECT_TRUE(std::filesystem::exists(
+            util::CachedThumbnailPath(dir.file(names[static_cast<std::size_t>(index)]), util::ThumbnailSize::Normal)))
+            << names[static_cast<std::size_t>(index)];
 }
 
 TEST(ThumbnailLoader, DeliversEveryPictureOnceThenFinishes)
@@ -540,6 +546,11 @@ TEST(ThumbnailLoader, DeliversEveryPictureOnceThenFinishes)
     std::sort(results.begin(), results.end());
     EXPECT_EQ(begun, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}));
+    // The shared thumbnails follow once every picture is handed over.
+    EXPECT_TRUE(loader.WaitForEnd(config::CThumbnailLoader::kStopWaitMs * 30));
+    for (const char* name : {"a.jpg", "c.jpg"})
+        EXPECT_TRUE(std::filesystem::exists(util::CachedThumbnailPath(dir.file(name), util::ThumbnailSize::Normal)))
+            << name;
 }
 
 }
