@@ -24,8 +24,9 @@ constexpr const char* kUriKey = "Thumb::URI";
 constexpr const char* kMTimeKey = "Thumb::MTime";
 constexpr const char* kSizeKey = "Thumb::Size";
 constexpr const char* kSoftwareKey = "Software";
-// Qt's PNG writer maps quality 0 to 100 onto deflate levels 9 to 0; 80 gives 1.
-constexpr int kPngQuality = 80;
+// Qt's PNG writer maps quality 0 to 100 onto deflate levels 9 to 0; 100 stores
+// the rows without compressing them.
+constexpr int kPngQuality = 100;
 // A thumbnail file larger than this is no thumbnail.
 constexpr qint64 kMostThumbnailBytes = 4 * 1024 * 1024;
 
@@ -93,8 +94,10 @@ QByteArray EncodePng(QImage thumbnail, const PictureStamp& stamp)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    // The fastest deflate level: a first opening stores hundreds of thumbnails,
-    // and the files stay small anyway.
+    // Uncompressed: a photograph's thumbnail shrinks by only a quarter at the
+    // fastest deflate level (27 KB instead of 37 KB at 128 x 96), while inflating
+    // it made reading it back take nearly three times as long; a dialog reads
+    // hundreds of them at each opening.
     writer.setQuality(kPngQuality);
     if (!writer.write(thumbnail))
         return {};
