@@ -29,59 +29,12 @@ photos=/usr/share/backgrounds/mate/nature
 [ -d "$photos" ] || { echo "bench-long-run: needs the photographs of mate-backgrounds ($photos)" >&2; exit 1; }
 
 work=$build/long-run-$size
-server_prefix=$work/server
-"$root/scripts/content-server.sh" stop --prefix "$server_prefix" 2> /dev/null || true
-rm -rf "$work"
-mkdir -p "$work/pictures" "$work/config/Velmora" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-pictures=$work/pictures
-
-xvfb= wm= saverpid=
-cleanup() {
-  for pid in $saverpid $wm $xvfb; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  "$root/scripts/content-server.sh" stop --prefix "$server_prefix" > /dev/null 2>&1 || true
-}
-trap cleanup EXIT
-server=$("$root/scripts/content-server.sh" start --prefix "$server_prefix")
-
-# Every photograph in the catalogue under the address the server offers it at, so
-# the run downloads nothing and shows all twelve in turn.
-# shellcheck source=scripts/xml-escape.sh
-source "$root/scripts/xml-escape.sh"
-now=$(date +%s)
-entries=""
-i=0
-for source in "$photos"/*.jpg; do
-  name=$(basename "$source" .jpg)
-  cp "$source" "$pictures/$name.jpg"
-  entries+="<ENTRY d=\"$(xml_escape "$name")\" f=\"$(stat -c %s "$pictures/$name.jpg")\" ft=\"$((now - 86400 + i * 60))\""
-  entries+=" l=\"$server/bss/nature/$(xml_escape "$name").jpg\" n=\"$(xml_escape "$pictures/$name.jpg")\"/>"
-  i=$((i + 1))
-done
-printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<DATABASE>%s</DATABASE>' "$entries" > "$pictures/pic_info.xml"
-cat > "$work/config/Velmora/zandoro-saver.conf" <<CONF
-[CZandoroPVApp]
-DatabaseFolderPath="$pictures"
-
-[CPropertyPageScreenZandoroPV]
-iDisplayPeriod=10
-
-[CContentServer]
-strContentServer=$server
-strPictureServer=$server/bss/
-CONF
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/runtime/no-bus QT_QPA_PLATFORM=xcb
-unset XSCREENSAVER_WINDOW
-
-Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "bench-long-run: Xvfb did not start (see $work/xvfb.log)" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
+# shellcheck source=scripts/saver-run.sh
+source "$root/scripts/saver-run.sh"
+saver_run_prepare
+saver_run_catalogue
+saver_run_settings
+saver_run_xvfb -screen 0 "${size}x24"
 
 "$saver" -s > "$work/saver.log" 2>&1 &
 saverpid=$!

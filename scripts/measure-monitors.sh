@@ -36,54 +36,11 @@ photos=/usr/share/backgrounds/mate/nature
 [ -d "$photos" ] || { echo "measure-monitors: needs the photographs of mate-backgrounds ($photos)" >&2; exit 1; }
 
 work=$build/monitors-$size-$monitors-$mode${large:+-$large}
-rm -rf "$work"
-mkdir -p "$work/pictures" "$work/config/Velmora" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-pictures=$work/pictures
-server_prefix=$work/server
-
-xvfb= wm= saverpid=
-cleanup() {
-  for pid in $saverpid $wm $xvfb; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  "$root/scripts/content-server.sh" stop --prefix "$server_prefix" > /dev/null 2>&1 || true
-}
-trap cleanup EXIT
-server=$("$root/scripts/content-server.sh" start --prefix "$server_prefix")
-
-# shellcheck source=scripts/xml-escape.sh
-source "$root/scripts/xml-escape.sh"
-now=$(date +%s)
-entries=""
-i=0
-for source in "$photos"/*.jpg; do
-  name=$(basename "$source" .jpg)
-  if [ "$large" = 12mp ]; then
-    convert "$source" -resize '4000x3000!' -quality 90 "$pictures/$name.jpg"
-  else
-    cp "$source" "$pictures/$name.jpg"
-  fi
-  entries+="<ENTRY d=\"$(xml_escape "$name")\" f=\"$(stat -c %s "$pictures/$name.jpg")\" ft=\"$((now - 86400 + i * 60))\""
-  entries+=" l=\"$server/bss/nature/$(xml_escape "$name").jpg\" n=\"$(xml_escape "$pictures/$name.jpg")\"/>"
-  i=$((i + 1))
-done
-printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<DATABASE>%s</DATABASE>' "$entries" > "$pictures/pic_info.xml"
-# Every offered picture is catalogued already: nothing is downloaded.
-cat > "$work/config/Velmora/zandoro-saver.conf" <<CONF
-[CZandoroPVApp]
-DatabaseFolderPath="$pictures"
-
-[CPropertyPageScreenZandoroPV]
-iDisplayPeriod=10
-iOtherMonitors=$mode
-
-[CContentServer]
-strContentServer=$server
-strPictureServer=$server/bss/
-CONF
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/runtime/no-bus QT_QPA_PLATFORM=xcb
-unset XSCREENSAVER_WINDOW
+# shellcheck source=scripts/saver-run.sh
+source "$root/scripts/saver-run.sh"
+saver_run_prepare
+saver_run_catalogue "$large"
+saver_run_settings "iOtherMonitors=$mode"
 
 if [ "${ZANDORO_MEASURE_OFFSCREEN:-}" = 1 ]; then
   width=${size%x*} height=${size#*x} list=""
@@ -105,14 +62,7 @@ fi
 
 screens=()
 for ((n = 0; n < monitors; n++)); do screens+=(-screen "$n" "${size}x24"); done
-Xvfb -displayfd 5 "${screens[@]}" -nolisten tcp 5> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "measure-monitors: Xvfb did not start (see $work/xvfb.log)" >&2; exit 1; }
-display=:$(head -n1 "$work/display")
-export DISPLAY=$display.0
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
+saver_run_xvfb "${screens[@]}"
 
 "$saver" -s > "$work/saver.log" 2>&1 &
 saverpid=$!
