@@ -18,6 +18,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "e2e/E2eSupport.h"
+#include "e2e/SaverPictures.h"
 #include "image/PLAnyBmp.h"
 #include "image/PLAnyPicDecoder.h"
 #include "XServerRun.h"
@@ -201,12 +202,7 @@ protected:
 
 TEST_F(SaverRunTest, ShowsThePictureInTheArtworkAndEndsOnMouseMovement)
 {
-    const std::string pictures = folder.path() + "/ZandoroSaverPix";
-    std::filesystem::create_directories(pictures);
-    e2e::PrepareFolder(pictures);
-    // The program keeps its settings under its own file name.
-    app::CSettingsStore::SetProfileName("zandoro-saver");
-    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    const std::string pictures = e2e::PrepareSaverPictures(folder.path());
     app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
     app::CSettingsStore::Write(settings::iDownloadImagesMax, 2);
 
@@ -257,11 +253,7 @@ TEST_F(SaverRunTest, GrabsKeyboardAndPointerUnderAWindowManager)
         return;
     ASSERT_TRUE(client.MapFocusedWindow());
 
-    const std::string pictures = folder.path() + "/ZandoroSaverPix";
-    std::filesystem::create_directories(pictures);
-    e2e::PrepareFolder(pictures);
-    app::CSettingsStore::SetProfileName("zandoro-saver");
-    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    const std::string pictures = e2e::PrepareSaverPictures(folder.path());
 
     saver.setProcessEnvironment(env);
     saver.start(QStringLiteral(ZANDORO_SAVER_PROGRAM), {QStringLiteral("-s")});
@@ -361,11 +353,7 @@ TEST_F(SaverRunTest, AWallpaperFailureLeavesKeysAndSigtermEndingTheSaver)
     if (IsSkipped() || HasFatalFailure())
         return;
 
-    const std::string pictures = folder.path() + "/ZandoroSaverPix";
-    std::filesystem::create_directories(pictures);
-    e2e::PrepareFolder(pictures);
-    app::CSettingsStore::SetProfileName("zandoro-saver");
-    app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+    const std::string pictures = e2e::PrepareSaverPictures(folder.path());
     app::CSettingsStore::Write(settings::bAutoCycleWallpaper, 1);
     QProcessEnvironment unreachable = env;
     unreachable.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));

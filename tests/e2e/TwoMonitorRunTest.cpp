@@ -21,6 +21,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "e2e/E2eSupport.h"
+#include "e2e/SaverPictures.h"
 #include "XServerRun.h"
 #include "WindowManagerCheck.h"
 #include "support/StopProcess.h"
@@ -109,11 +110,7 @@ protected:
         ASSERT_TRUE(PollFor([&] { return WindowManagerRunning(); }, e2e::kGenerousMs)) << "openbox did not start";
         SplitIntoTwoMonitors();
 
-        pictures = folder.path() + "/ZandoroSaverPix";
-        std::filesystem::create_directories(pictures);
-        e2e::PrepareFolder(pictures);
-        app::CSettingsStore::SetProfileName("zandoro-saver");
-        app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+        pictures = e2e::PrepareSaverPictures(folder.path());
         app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
         app::CSettingsStore::Write(settings::iOtherMonitors, GetParam().otherMonitors);
     }

@@ -16,6 +16,7 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingsTable.h"
 #include "e2e/E2eSupport.h"
+#include "e2e/SaverPictures.h"
 #include "XServerRun.h"
 #include "support/TempDir.h"
 
@@ -70,11 +71,7 @@ protected:
         ASSERT_TRUE(xserver.Start(kScreen)) << "Xvfb gave no display number";
         ASSERT_TRUE(e2e::StartOpenbox(windowManager, xserver.Env()));
 
-        pictures = folder.path() + "/ZandoroSaverPix";
-        std::filesystem::create_directories(pictures);
-        e2e::PrepareFolder(pictures);
-        app::CSettingsStore::SetProfileName("zandoro-saver");
-        app::CSettingsStore::Write(settings::DatabaseFolderPath, pictures);
+        pictures = e2e::PrepareSaverPictures(folder.path());
         app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
     }
 
