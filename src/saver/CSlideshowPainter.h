@@ -97,8 +97,19 @@ public:
     // is repainted to put it out.
     QRect TickerArea() const;
     int ActivityCounter() const { return m_activityStep; }
+    // The activity animation stopped: its lights are off from now on (the view
+    // repaints the ticker box).
+    void LightsOut();
+    // Draws the lights the activity animation has on now, as far as they lie in
+    // `clip`.
+    void DrawActivityLights(QImage& screen, const QRect& clip) const;
     // Draws `text` as the status line.
     void DrawStatusText(const std::string& text);
+    // Draws the status line showing `text` as far as it lies in `clip`; the
+    // clock, where it stands in the status band, too.
+    void DrawStatusLine(QImage& screen, const QRect& clip, const std::string& text) const;
+    // Where the status line stands in the present layout; empty when it has no room.
+    QRect StatusLineRect() const;
 
     // --- clock ---
 
@@ -167,6 +178,15 @@ private:
     std::unique_ptr<CClockFace> m_fullScreenClock; // in the status band
 
     int m_activityStep = 0;
+    // What the activity animation lit of the ticker box: the upper half, the
+    // lower half from the left for lowerWidth pixels, and the lower half of the
+    // box's continuation.
+    struct ActivityLights {
+        bool upper = false;
+        int lowerWidth = 0;
+        bool lowerBeyond = false;
+    };
+    ActivityLights m_lights;
 
     QFont m_bodyFont;
     QFont m_headlineFont;
