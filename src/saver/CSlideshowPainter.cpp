@@ -530,14 +530,12 @@ void CSlideshowPainter::ActivityStep(bool idle)
         if (beyond)
             CopyRect(m_litBoxBeyond, m_litBoxBeyond.rect(), screen, beyondAt);
         m_host.ScreenChanged(area);
-        m_lights = ActivityLights{true, m_tickerBox.width(), true};
+        Lit(area);
         return;
     }
     const int half = ticker.height() / 2;
     const QRect area = TickerArea();
     if (m_activityStep == 0) {
-        m_lights.lowerWidth = 0;
-        m_lights.lowerBeyond = false;
         m_host.RepaintNow(QRect(area.left(), ticker.top + half, area.width(), ticker.height() - half));
     } else {
         const int x = m_layout.activitySteps[static_cast<std::size_t>(m_activityStep - 1)];
@@ -555,37 +553,34 @@ void CSlideshowPainter::ActivityStep(bool idle)
         if (toTheEnd)
             CopyRect(m_litBoxBeyond, rest, screen, beyondAt + QPoint(0, boxHalf));
         m_host.ScreenChanged(changed);
-        m_lights.lowerWidth = width;
-        m_lights.lowerBeyond = toTheEnd;
+        Lit(changed);
     }
     m_activityStep = (m_activityStep + 1) % (CScreenLayout::kActivityStepCount + 1);
 }
 
-void CSlideshowPainter::LightsOut()
+void CSlideshowPainter::Lit(const QRect& area)
 {
-    m_lights = ActivityLights{};
+    m_litArea += area;
+    m_statusArea -= area;
 }
 
-void CSlideshowPainter::DrawActivityLights(QImage& screen, const QRect& clip) const
+void CSlideshowPainter::AreaRepainted(const QRect& box)
 {
-    if (m_tickerBox.isNull())
-        return;
+    m_litArea -= box;
+    m_statusArea -= box;
+}
+
+void CSlideshowPainter::DrawLightsAndStatus(QImage& screen, const QRect& clip) const
+{
     const LayoutRect& ticker = m_layout.tickerRect;
-    const QPoint at(ticker.left, ticker.top);
-    const QPoint beyondAt(ticker.right, ticker.top);
     const bool beyond = !m_litBoxBeyond.isNull() && !FullScreenMode();
-    const int boxHalf = m_tickerBox.height() / 2;
-    const int lowerHeight = m_tickerBox.height() - boxHalf;
-    if (m_lights.upper) {
-        CopyPartClipped(m_tickerBox, QRect(0, 0, m_tickerBox.width(), boxHalf), at, clip, screen);
+    for (const QRect& part : m_litArea.intersected(clip)) {
+        CopyClipped(m_tickerBox, QPoint(ticker.left, ticker.top), part, screen);
         if (beyond)
-            CopyPartClipped(m_litBoxBeyond, QRect(0, 0, m_litBoxBeyond.width(), boxHalf), beyondAt, clip, screen);
+            CopyClipped(m_litBoxBeyond, QPoint(ticker.right, ticker.top), part, screen);
     }
-    const QPoint lowerAt = at + QPoint(0, boxHalf);
-    CopyPartClipped(m_tickerBox, QRect(0, boxHalf, m_lights.lowerWidth, lowerHeight), lowerAt, clip, screen);
-    if (beyond && m_lights.lowerBeyond)
-        CopyPartClipped(m_litBoxBeyond, QRect(0, boxHalf, m_litBoxBeyond.width(), lowerHeight),
-                        beyondAt + QPoint(0, boxHalf), clip, screen);
+    for (const QRect& part : m_statusArea.intersected(clip))
+        DrawStatusLine(screen, part, m_statusText);
 }
 
 QRect CSlideshowPainter::StatusLineRect() const
@@ -610,6 +605,8 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         return;
     DrawStatusLine(m_host.BeginDrawing(area), area, text);
     m_host.ScreenChanged(area);
+    m_statusText = text;
+    m_statusArea = area;
 }
 
 void CSlideshowPainter::DrawStatusLine(QImage& screen, const QRect& clip, const std::string& text) const

@@ -166,9 +166,7 @@ void CSlideshowWnd::DrawEverything(QImage& pixels, const QRect& box)
     CSlideshowPainter& painter = m_state->Painter();
     painter.EraseBackground(pixels, drawn);
     m_state->Paint(pixels, drawn);
-    painter.DrawActivityLights(pixels, drawn);
-    if (!m_statusText.empty())
-        painter.DrawStatusLine(pixels, drawn, m_statusText);
+    painter.DrawLightsAndStatus(pixels, drawn);
 }
 
 QRect CSlideshowWnd::DevicePixels(const QRect& logical) const
@@ -199,10 +197,12 @@ void CSlideshowWnd::RepaintNow(const QRect& rect)
     if (box.isEmpty())
         return;
     QImage& pixels = m_pixels.Begin(box);
+    CSlideshowPainter& painter = m_state->Painter();
     if (!pixels.isNull()) {
-        m_state->Painter().EraseBackground(pixels, box);
+        painter.EraseBackground(pixels, box);
         m_state->Paint(pixels, box);
     }
+    painter.AreaRepainted(box);
     m_pixels.Finish(box);
 }
 
@@ -365,7 +365,6 @@ void CSlideshowWnd::OnTimer(int id)
         m_timers.Stop(kTimerStopActivity);
         m_activity = false;
         m_timers.Stop(kTimerActivity);
-        m_state->Painter().LightsOut();
         RepaintNow(m_state->Painter().TickerArea());
         break;
     case kTimerWeatherPanel:

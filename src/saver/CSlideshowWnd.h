@@ -149,7 +149,8 @@ private:
     void ClockStep();
     // Draws everything the view shows into `box` of `pixels`: background with the
     // panels as they stand, picture, description, clock, the activity's lights and
-    // the status line; the background colour beyond the slideshow.
+    // the status line where they are shown; the background colour beyond the
+    // slideshow.
     void DrawEverything(QImage& pixels, const QRect& box);
     // Window coordinates to device pixels and back, rounded outward.
     QRect DevicePixels(const QRect& logical) const;
