@@ -1,5 +1,6 @@
 #include "saver/CSlideshowWnd.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTime>
@@ -119,19 +120,11 @@ void CSlideshowWnd::OnDestroy()
 
 void CSlideshowWnd::paintEvent(QPaintEvent* event)
 {
-    if (QImage* buffer = m_pixels.PaintEventPixels()) {
-        // The window's buffer holds what was drawn since it was made, but Qt
-        // paints where it has nothing yet (a new buffer) or cleared it: what the
-        // event covers is drawn again from the slideshow's state.
-        for (const QRect& r : event->region()) {
-            const QRect box = DevicePixels(r);
-            DrawEverything(*buffer, box);
-            if (buffer->hasAlphaChannel())
-                CViewPixels::MakeOpaque(*buffer, box);
-        }
+    QPainter p(this);
+    if (m_pixels.Where() == CViewPixels::Place::WindowBuffer) {
+        PaintFromState(p, event->region());
         return;
     }
-    QPainter p(this);
     const QImage& screen = m_pixels.Pixels();
     if (screen.isNull()) {
         p.fillRect(event->rect(), m_backgroundColour);
@@ -149,6 +142,32 @@ void CSlideshowWnd::paintEvent(QPaintEvent* event)
                         QRectF(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio));
         for (const QRect& beyond : QRegion(r).subtracted(logicalScreen))
             p.fillRect(beyond, m_backgroundColour);
+    }
+}
+
+void CSlideshowWnd::PaintFromState(QPainter& p, const QRegion& region)
+{
+    if (QImage* buffer = m_pixels.PaintEventPixels(p.paintEngine()->paintDevice())) {
+        p.end();
+        // The window's buffer holds what was drawn since it was made, but Qt
+        // paints where it has nothing yet (a new buffer) or cleared it: what the
+        // event covers is drawn again from the slideshow's state.
+        for (const QRect& r : region) {
+            const QRect box = DevicePixels(r);
+            DrawEverything(*buffer, box);
+            if (buffer->hasAlphaChannel())
+                CViewPixels::MakeOpaque(*buffer, box);
+        }
+        return;
+    }
+    // Painted elsewhere (a grab of the window): drawn into a picture of the
+    // window, which exists only meanwhile.
+    QImage picture(DevicePixels(rect()).size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    for (const QRect& r : region) {
+        const QRect box = DevicePixels(r);
+        DrawEverything(picture, box);
+        p.drawImage(QRectF(r), picture, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
     }
 }
 

@@ -13,6 +13,8 @@
 #include "saver/CViewPixels.h"
 #include "saver/IPainterHost.h"
 
+class QPainter;
+
 namespace saver {
 
 class CZandoroPV;
@@ -147,6 +149,10 @@ private:
     void ActivityTimerStep();
     // Repaints the clock's rectangle and waits for the next minute.
     void ClockStep();
+    // A paint event of a view whose pixels live in the window buffer: `region`
+    // drawn from the slideshow's state, straight into the buffer where that is
+    // what `p` paints.
+    void PaintFromState(QPainter& p, const QRegion& region);
     // Draws everything the view shows into `box` of `pixels`: background with the
     // panels as they stand, picture, description, clock, the activity's lights and
     // the status line where they are shown; the background colour beyond the

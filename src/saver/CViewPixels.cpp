@@ -20,10 +20,10 @@ CViewPixels::CViewPixels(QWidget& window, Place place, std::function<void(QImage
 void CViewPixels::SetSize(QSize size, const QColor& colour)
 {
     m_size = size;
-    if (m_place == Place::WindowBuffer && BufferUsable())
+    if (m_place == Place::WindowBuffer && BufferUsable(size))
         return;
-    // A window whose buffer is no 32-bit image (or that has none) keeps an image
-    // of its own.
+    // A window whose buffer is no 32-bit image of its device pixels (or that has
+    // none) keeps an image of its own.
     m_place = Place::OwnImage;
     m_own = QImage(size, QImage::Format_RGB32);
     m_own.fill(colour);
@@ -74,7 +74,7 @@ QImage* CViewPixels::Buffer()
     return DrawableFormat(image->format()) && !image->isNull() ? image : nullptr;
 }
 
-bool CViewPixels::BufferUsable()
+bool CViewPixels::BufferUsable(QSize devicePixels)
 {
     QBackingStore* store = m_window.backingStore();
     if (!store || m_window.size().isEmpty())
@@ -82,7 +82,8 @@ bool CViewPixels::BufferUsable()
     if (store->size() != m_window.size())
         store->resize(m_window.size());
     store->beginPaint(QRegion());
-    const bool usable = Buffer() != nullptr;
+    const QImage* buffer = Buffer();
+    const bool usable = buffer && buffer->size() == devicePixels;
     store->endPaint();
     return usable;
 }
@@ -171,12 +172,12 @@ void CViewPixels::Show(const QRect& area)
         m_window.update(LogicalRect(area));
 }
 
-QImage* CViewPixels::PaintEventPixels()
+QImage* CViewPixels::PaintEventPixels(const QPaintDevice* painted)
 {
     if (m_place == Place::OwnImage)
         return nullptr;
     QImage* buffer = Buffer();
-    if (!buffer)
+    if (!buffer || buffer != painted)
         return nullptr;
     ViewBuffer(*buffer);
     m_drawnBuffer = buffer->size();

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+class QPaintDevice;
 class QWidget;
 
 namespace saver {
@@ -35,7 +36,9 @@ public:
     Place Where() const { return m_place; }
     // The size drawn, set when the view is created; the own image is made in
     // `colour`. The window buffer may be larger (a window grown later). A window
-    // whose buffer cannot be drawn into directly gets an own image instead.
+    // whose buffer cannot be drawn into directly, or whose buffer does not hold
+    // device pixels (Qt's offscreen platform on a scaled screen), gets an own
+    // image instead.
     void SetSize(QSize size, const QColor& colour);
     QSize Size() const { return m_size; }
     QRect Rect() const { return QRect(QPoint(0, 0), m_size); }
@@ -54,9 +57,9 @@ public:
     // only between Begin and Finish.
     void Show(const QRect& area);
 
-    // Inside the view's paint event: the buffer Qt is painting into, or nullptr
-    // for the own image or a buffer that is not a 32-bit image.
-    QImage* PaintEventPixels();
+    // Inside the view's paint event that paints `painted`: the window buffer when
+    // that is what is painted, else nullptr (the own image; a grab of the window).
+    QImage* PaintEventPixels(const QPaintDevice* painted);
 
     // True for a 32-bit format whose pixels the display shows as opaque once
     // their alpha byte is 255: the only buffers drawn into directly.
@@ -68,8 +71,9 @@ private:
     // The window buffer's image while it is being painted; nullptr when it is
     // not a 32-bit image to draw into.
     QImage* Buffer();
-    // True when the window has a buffer Buffer() accepts.
-    bool BufferUsable();
+    // True when the window has a buffer Buffer() accepts, of `devicePixels`:
+    // one pixel of the buffer for each device pixel of the window.
+    bool BufferUsable(QSize devicePixels);
     // `area` in the window's coordinates, rounded outward.
     QRect LogicalRect(const QRect& area) const;
     // Wraps `buffer`'s pixels without copying them, one pixel each.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QBackingStore>
+#include <QPixmap>
 #include <QWindow>
 
 #include "app/AppContext.h"
@@ -205,7 +206,8 @@ TEST_F(WindowBufferTest, ThePainterDrawsOnlyWhatItAnnounces)
 }
 
 // The buffer is drawn in place, and what Qt asks for again (a paint event over
-// the whole window) comes back as it was, panels, lights and status line included.
+// the whole window, a grab) comes back as it was, panels, lights and status line
+// included.
 TEST_F(WindowBufferTest, TheWindowBufferShowsWhatAnOwnImageShows)
 {
     testsupport::WritePictureFolder(folder.path(), 2);
@@ -228,7 +230,12 @@ TEST_F(WindowBufferTest, TheWindowBufferShowsWhatAnOwnImageShows)
     EXPECT_EQ(DifferingPixels(windowPixels, own.Screen(), all), 0);
     store.endPaint();
 
+    // A grab of the window is drawn from the same state, beside the buffer.
     buffered.Screen().fill(Qt::white);
+    const QImage shot = buffered.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(DifferingPixels(shot, own.Screen(), all), 0);
+    EXPECT_EQ(buffered.Screen().pixel(5, 5), qRgb(255, 255, 255));
+
     buffered.repaint();
     EXPECT_EQ(DifferingPixels(buffered.Screen(), own.Screen(), all), 0);
 }
