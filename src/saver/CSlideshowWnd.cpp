@@ -99,7 +99,10 @@ void CSlideshowWnd::OnCreate()
     m_state = std::make_unique<CZandoroPV>(*this);
     m_state->Painter().Panels().SetMotionReduced(m_motionReduced);
     SwitchLayout(m_state->LastLoadFullScreen());
-    RepaintNow(m_pixels.Rect());
+    // A window buffer is drawn whole by the first paint event or the first
+    // drawing, whichever comes first; the window is not even on screen yet.
+    if (m_pixels.Where() == CViewPixels::Place::OwnImage)
+        RepaintNow(m_pixels.Rect());
     m_timers.Start(kTimerStartup, kStartupMs);
     if (m_state->Painter().ShowsClock())
         m_timers.Start(kTimerClock, CClockFace::MsToNextMinute(QTime::currentTime()));

@@ -1,10 +1,12 @@
 #include "saver/CViewPixels.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include <QBackingStore>
 #include <QRegion>
+#include <QSizeF>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,13 +22,25 @@ CViewPixels::CViewPixels(QWidget& window, Place place, std::function<void(QImage
 void CViewPixels::SetSize(QSize size, const QColor& colour)
 {
     m_size = size;
-    if (m_place == Place::WindowBuffer && BufferUsable(size))
+    if (m_place == Place::WindowBuffer)
         return;
-    // A window whose buffer is no 32-bit image of its device pixels (or that has
-    // none) keeps an image of its own.
-    m_place = Place::OwnImage;
     m_own = QImage(size, QImage::Format_RGB32);
     m_own.fill(colour);
+}
+
+void CViewPixels::Settle(Moment moment)
+{
+    if (m_place == Place::OwnImage || m_settled || m_size.isEmpty())
+        return;
+    m_settled = true;
+    if (BufferUsable(moment))
+        return;
+    // A window whose buffer is no 32-bit image of its device pixels keeps an
+    // image of its own, drawn whole now.
+    m_place = Place::OwnImage;
+    m_own = QImage(m_size, QImage::Format_RGB32);
+    m_redrawAll(m_own, m_own.rect());
+    m_window.update();
 }
 
 bool CViewPixels::DrawableFormat(QImage::Format format)
@@ -74,22 +88,33 @@ QImage* CViewPixels::Buffer()
     return DrawableFormat(image->format()) && !image->isNull() ? image : nullptr;
 }
 
-bool CViewPixels::BufferUsable(QSize devicePixels)
+bool CViewPixels::HoldsDevicePixels(const QImage* buffer) const
 {
+    if (!buffer)
+        return false;
+    // Rounded either way by a fractional scale.
+    const QSize device = (QSizeF(m_window.size()) * m_window.devicePixelRatioF()).toSize();
+    return std::abs(buffer->width() - device.width()) <= 1 && std::abs(buffer->height() - device.height()) <= 1;
+}
+
+bool CViewPixels::BufferUsable(Moment moment)
+{
+    if (moment == Moment::InPaintEvent)
+        return HoldsDevicePixels(Buffer());
     QBackingStore* store = m_window.backingStore();
     if (!store || m_window.size().isEmpty())
         return false;
     if (store->size() != m_window.size())
         store->resize(m_window.size());
     store->beginPaint(QRegion());
-    const QImage* buffer = Buffer();
-    const bool usable = buffer && buffer->size() == devicePixels;
+    const bool usable = HoldsDevicePixels(Buffer());
     store->endPaint();
     return usable;
 }
 
 QImage& CViewPixels::Pixels()
 {
+    Settle(Moment::OutsidePaintEvent);
     if (m_place == Place::OwnImage)
         return m_own;
     m_view = QImage();
@@ -106,6 +131,7 @@ QImage& CViewPixels::Pixels()
 
 QImage& CViewPixels::Begin(const QRect& area)
 {
+    Settle(Moment::OutsidePaintEvent);
     if (m_place == Place::OwnImage)
         return m_own;
     if (m_drawing)
@@ -174,6 +200,7 @@ void CViewPixels::Show(const QRect& area)
 
 QImage* CViewPixels::PaintEventPixels(const QPaintDevice* painted)
 {
+    Settle(Moment::InPaintEvent);
     if (m_place == Place::OwnImage)
         return nullptr;
     QImage* buffer = Buffer();

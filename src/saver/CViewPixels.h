@@ -33,12 +33,15 @@ public:
     // the rectangle it is given.
     CViewPixels(QWidget& window, Place place, std::function<void(QImage&, const QRect&)> redrawAll);
 
+    // Where the pixels live; a window buffer may still give way to an own image
+    // until the window is first drawn or painted.
     Place Where() const { return m_place; }
     // The size drawn, set when the view is created; the own image is made in
-    // `colour`. The window buffer may be larger (a window grown later). A window
-    // whose buffer cannot be drawn into directly, or whose buffer does not hold
-    // device pixels (Qt's offscreen platform on a scaled screen), gets an own
-    // image instead.
+    // `colour`. The window buffer may be larger (a window grown later). The
+    // buffer is first looked at when it is first drawn or painted (not while the
+    // window is being shown): one that cannot be drawn into directly, or that
+    // does not hold device pixels (Qt's offscreen platform on a scaled screen),
+    // gives way to an own image then.
     void SetSize(QSize size, const QColor& colour);
     QSize Size() const { return m_size; }
     QRect Rect() const { return QRect(QPoint(0, 0), m_size); }
@@ -68,12 +71,17 @@ public:
     static void MakeOpaque(QImage& image, const QRect& rect);
 
 private:
+    enum class Moment { InPaintEvent, OutsidePaintEvent };
     // The window buffer's image while it is being painted; nullptr when it is
     // not a 32-bit image to draw into.
     QImage* Buffer();
-    // True when the window has a buffer Buffer() accepts, of `devicePixels`:
-    // one pixel of the buffer for each device pixel of the window.
-    bool BufferUsable(QSize devicePixels);
+    // True when `buffer` has one pixel for each device pixel of the window.
+    bool HoldsDevicePixels(const QImage* buffer) const;
+    // True when the window has a buffer Buffer() accepts that holds device pixels.
+    bool BufferUsable(Moment moment);
+    // Decides once, at the first drawing or paint, whether the window buffer
+    // is drawn into or gives way to an own image.
+    void Settle(Moment moment);
     // `area` in the window's coordinates, rounded outward.
     QRect LogicalRect(const QRect& area) const;
     // Wraps `buffer`'s pixels without copying them, one pixel each.
@@ -88,6 +96,7 @@ private:
     QSize m_drawnBuffer;   // the buffer's size when it was last drawn into
     QRect m_drawArea;      // what the open drawing may change
     bool m_drawing = false;
+    bool m_settled = false;
 };
 
 }
