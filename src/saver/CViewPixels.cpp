@@ -131,6 +131,12 @@ QImage& CViewPixels::Pixels()
 
 QImage& CViewPixels::Begin(const QRect& area)
 {
+    if (m_place == Place::WindowBuffer && !m_window.isVisible()) {
+        // A hidden window's buffer is left alone (the display may hold on to
+        // it); showing the window again paints it whole.
+        m_view = QImage();
+        return m_view;
+    }
     Settle(Moment::OutsidePaintEvent);
     if (m_place == Place::OwnImage)
         return m_own;

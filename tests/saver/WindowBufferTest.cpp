@@ -267,3 +267,31 @@ TEST_F(WindowBufferTest, ANewBufferIsDrawnWholeBeforeTheNextDrawing)
     EXPECT_EQ(pixels.pixel(1050, 100) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFFu);
     EXPECT_EQ(pixels.pixel(500, 790) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFFu);
 }
+
+// A hidden window's buffer is left alone: the display may still hold it (on
+// Wayland, drawing into it while the saver ended could hang the program's exit).
+// Shown again, the window is painted whole.
+TEST_F(WindowBufferTest, AHiddenWindowsBufferIsLeftAlone)
+{
+    testsupport::WritePictureFolder(folder.path(), 2);
+    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+    const QSize size(1024, 768);
+    CSlideshowWnd& own = MakeView(CViewPixels::Place::OwnImage, size);
+    CSlideshowWnd& buffered = MakeView(CViewPixels::Place::WindowBuffer, size);
+    Play(own);
+    Play(buffered);
+    buffered.Screen().fill(Qt::white);
+
+    buffered.hide();
+    for (CSlideshowWnd* view : {&own, &buffered}) {
+        view->ShowStatusText("Connection failed", false);
+        view->ChangePicture();
+    }
+    const QRect status = buffered.Painter()->StatusLineRect();
+    EXPECT_EQ(testsupport::CountBrightPixels(buffered.Screen(), status, 250), status.width() * status.height());
+
+    buffered.show();
+    const QRect all(QPoint(0, 0), size);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return DifferingPixels(buffered.Screen(), own.Screen(), all) == 0; }))
+        << DifferingPixels(buffered.Screen(), own.Screen(), all) << " pixels differ";
+}
