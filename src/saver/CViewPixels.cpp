@@ -146,8 +146,8 @@ QImage& CViewPixels::Begin(const QRect& area)
     QBackingStore* store = m_window.backingStore();
     if (!store || m_window.size().isEmpty())
         return m_view;
-    // Qt sizes the buffer when it next paints; drawing before that (the view
-    // draws as it is created) sizes it now.
+    // Qt sizes the buffer when it next paints; a drawing before that sizes it
+    // now.
     if (store->size() != m_window.size())
         store->resize(m_window.size());
     m_drawArea = area;
@@ -180,7 +180,8 @@ QImage& CViewPixels::Begin(const QRect& area)
 void CViewPixels::Finish(const QRect& area)
 {
     if (m_place == Place::OwnImage) {
-        Show(area);
+        if (!area.isEmpty())
+            m_window.update(LogicalRect(area));
         return;
     }
     if (!m_drawing)
@@ -196,12 +197,6 @@ void CViewPixels::Finish(const QRect& area)
     // A window not on screen yet gets the whole buffer shown when it appears.
     if (window && window->isExposed())
         store->flush(QRegion(LogicalRect(shown)), window);
-}
-
-void CViewPixels::Show(const QRect& area)
-{
-    if (m_place == Place::OwnImage && !area.isEmpty())
-        m_window.update(LogicalRect(area));
 }
 
 QImage* CViewPixels::PaintEventPixels(const QPaintDevice* painted)

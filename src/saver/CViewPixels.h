@@ -51,14 +51,10 @@ public:
     QImage& Pixels();
     // Starts drawing `area`: the image to draw into, valid until the matching
     // Finish, in which only `area` may change. Null when there is nothing to
-    // draw into yet (no buffer before the window is first shown).
+    // draw into (no buffer before the window is first shown; a hidden window).
     QImage& Begin(const QRect& area);
     // Ends the drawing Begin started and shows `area`.
     void Finish(const QRect& area);
-    // Shows `area` of the own image, drawn outside Begin and Finish (a repaint
-    // that drew into Pixels()). Nothing for the window buffer, which is drawn
-    // only between Begin and Finish.
-    void Show(const QRect& area);
 
     // Inside the view's paint event that paints `painted`: the window buffer when
     // that is what is painted, else nullptr (the own image; a grab of the window).
