@@ -11,7 +11,7 @@
 namespace saver {
 
 CMonitorSlideshowWnd::CMonitorSlideshowWnd(CSaverWnd& owner, QScreen* screen, Pictures pictures)
-    : CSlideshowWnd(true, nullptr)
+    : CSlideshowWnd(true, nullptr, CViewPixels::Place::WindowBuffer)
     , m_owner(owner)
     , m_pictures(pictures)
 {

@@ -136,8 +136,9 @@ void CPanelFader::JumpToEnd(FadeDirection direction, std::function<void()> done)
     CFadePanel& panel = *m_panels[index];
     const QPoint pos = PanelPos(m_currentPanel);
     panel.Blend(m_fadeAlpha, m_background, pos);
-    panel.Draw(m_host.Screen(), pos);
-    m_host.ScreenChanged(QRect(pos, panel.size()));
+    const QRect area(pos, panel.size());
+    panel.Draw(m_host.BeginDrawing(area), pos);
+    m_host.ScreenChanged(area);
     if (done)
         done();
 }
@@ -183,8 +184,9 @@ void CPanelFader::FadeFrame(qint64 elapsedMs)
     CFadePanel& panel = *m_panels[index];
     const QPoint pos = PanelPos(m_currentPanel);
     panel.Blend(alpha, m_background, pos);
-    panel.Draw(m_host.Screen(), pos);
-    m_host.ScreenChanged(QRect(pos, panel.size()));
+    const QRect area(pos, panel.size());
+    panel.Draw(m_host.BeginDrawing(area), pos);
+    m_host.ScreenChanged(area);
 
     const PanelState goal = m_fadeDirection == FadeDirection::In ? PanelState::Shown : PanelState::Hidden;
     if (state == goal)

@@ -84,7 +84,7 @@ void CSaverWnd::EndOnTerminationSignals()
 }
 
 CSaverWnd::CSaverWnd()
-    : CSlideshowWnd(true, nullptr)
+    : CSlideshowWnd(true, nullptr, CViewPixels::Place::WindowBuffer)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setMouseTracking(true);

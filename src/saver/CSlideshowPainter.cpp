@@ -120,12 +120,19 @@ void ReportEmbeddedPictureError(const PLTextException& e)
     app::AppContext::RequestQuit(-1);
 }
 
+// Copies `part` of `image` to `screen` with its top-left corner at `at`, as far
+// as it lies inside `clip`.
+void CopyPartClipped(const QImage& image, const QRect& part, QPoint at, const QRect& clip, QImage& screen)
+{
+    const QRect target = clip.intersected(QRect(at, part.size()));
+    if (!target.isEmpty())
+        CopyRect(image, target.translated(part.topLeft() - at), screen, target.topLeft());
+}
+
 // Copies all of `image` to `screen` at `at`, as far as it lies inside `clip`.
 void CopyClipped(const QImage& image, QPoint at, const QRect& clip, QImage& screen)
 {
-    const QRect part = clip.intersected(QRect(at, image.size()));
-    if (!part.isEmpty())
-        CopyRect(image, part.translated(-at), screen, part.topLeft());
+    CopyPartClipped(image, image.rect(), at, clip, screen);
 }
 
 void DrawWrapped(QPainter& p, const QRect& rect, const QString& text)
@@ -514,14 +521,16 @@ void CSlideshowPainter::BuildWeatherPanel(const online::CTickerContent& ticker)
 void CSlideshowPainter::ActivityStep(bool idle)
 {
     const LayoutRect& ticker = m_layout.tickerRect;
-    QImage& screen = m_host.Screen();
     const bool beyond = !m_litBoxBeyond.isNull() && !FullScreenMode();
     const QPoint beyondAt(ticker.right, ticker.top);
     if (idle) {
+        const QRect area = TickerArea();
+        QImage& screen = m_host.BeginDrawing(area);
         CopyRect(m_tickerBox, m_tickerBox.rect(), screen, QPoint(ticker.left, ticker.top));
         if (beyond)
             CopyRect(m_litBoxBeyond, m_litBoxBeyond.rect(), screen, beyondAt);
-        m_host.ScreenChanged(TickerArea());
+        m_host.ScreenChanged(area);
+        Lit(area);
         return;
     }
     const int half = ticker.height() / 2;
@@ -533,22 +542,79 @@ void CSlideshowPainter::ActivityStep(bool idle)
         const int width = std::clamp(x - ticker.left, 0, m_tickerBox.width());
         const int boxHalf = m_tickerBox.height() / 2;
         const QRect part(0, boxHalf, width, m_tickerBox.height() - boxHalf);
-        CopyRect(m_tickerBox, part, screen, QPoint(ticker.left, ticker.top + boxHalf));
-        QRect changed = part.translated(ticker.left, ticker.top);
         // The sweep's last step lights the box to its right end.
-        if (beyond && width == m_tickerBox.width()) {
-            const QRect rest(0, boxHalf, m_litBoxBeyond.width(), m_litBoxBeyond.height() - boxHalf);
-            CopyRect(m_litBoxBeyond, rest, screen, beyondAt + QPoint(0, boxHalf));
+        const bool toTheEnd = beyond && width == m_tickerBox.width();
+        const QRect rest(0, boxHalf, m_litBoxBeyond.width(), m_litBoxBeyond.height() - boxHalf);
+        QRect changed = part.translated(ticker.left, ticker.top);
+        if (toTheEnd)
             changed = changed.united(rest.translated(beyondAt));
-        }
+        QImage& screen = m_host.BeginDrawing(changed);
+        CopyRect(m_tickerBox, part, screen, QPoint(ticker.left, ticker.top + boxHalf));
+        if (toTheEnd)
+            CopyRect(m_litBoxBeyond, rest, screen, beyondAt + QPoint(0, boxHalf));
         m_host.ScreenChanged(changed);
+        Lit(changed);
     }
     m_activityStep = (m_activityStep + 1) % (CScreenLayout::kActivityStepCount + 1);
 }
 
+void CSlideshowPainter::Lit(const QRect& area)
+{
+    m_litArea += area;
+    m_statusArea -= area;
+}
+
+void CSlideshowPainter::AreaRepainted(const QRect& box)
+{
+    m_litArea -= box;
+    m_statusArea -= box;
+}
+
+void CSlideshowPainter::DrawLightsAndStatus(QImage& screen, const QRect& clip) const
+{
+    const LayoutRect& ticker = m_layout.tickerRect;
+    const bool beyond = !m_litBoxBeyond.isNull() && !FullScreenMode();
+    for (const QRect& part : m_litArea.intersected(clip)) {
+        CopyClipped(m_tickerBox, QPoint(ticker.left, ticker.top), part, screen);
+        if (beyond)
+            CopyClipped(m_litBoxBeyond, QPoint(ticker.right, ticker.top), part, screen);
+    }
+    for (const QRect& part : m_statusArea.intersected(clip))
+        DrawStatusLine(screen, part, m_statusText);
+}
+
+QRect CSlideshowPainter::StatusLineRect() const
+{
+    if (FullScreenMode()) {
+        const int left = m_layout.offset.x();
+        const int w = left + m_layout.designSize.width();
+        const int h = m_layout.offset.y() + m_layout.designSize.height();
+        const int th = QFontMetrics(m_bodyFont).height();
+        return QRect(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
+    }
+    const LayoutRect& status = m_layout.statusRect;
+    if (status.width() <= 0 || status.height() <= 0)
+        return QRect();
+    return status.toQRect();
+}
+
 void CSlideshowPainter::DrawStatusText(const std::string& text)
 {
-    QImage& screen = m_host.Screen();
+    const QRect area = StatusLineRect();
+    if (area.isEmpty())
+        return;
+    DrawStatusLine(m_host.BeginDrawing(area), area, text);
+    m_host.ScreenChanged(area);
+    m_statusText = text;
+    m_statusArea = area;
+}
+
+void CSlideshowPainter::DrawStatusLine(QImage& screen, const QRect& clip, const std::string& text) const
+{
+    const QRect band = StatusLineRect();
+    const QRect shownPart = band.intersected(clip);
+    if (shownPart.isEmpty() || screen.isNull())
+        return;
     const QFontMetrics metrics(m_bodyFont);
     if (FullScreenMode()) {
         const int left = m_layout.offset.x();
@@ -561,25 +627,21 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
             metrics.elidedText(Text(text), Qt::ElideRight, std::max(0, w - left - 40 - clockRoom));
         const int tw = metrics.horizontalAdvance(shown);
         const int th = metrics.height();
-        const QRect band(QPoint(left, h - th - 20), QPoint(w - 1, h - 1));
         QPainter p(&screen);
+        p.setClipRect(shownPart);
         p.fillRect(band, Qt::black);
         p.setFont(m_bodyFont);
         p.setPen(kLightGrey);
         p.drawText(QRect(QPoint(w - tw - 20, h - th - 20), QPoint(w - 21, h - 21)),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
         p.end();
-        DrawClock(screen, band);
-        m_host.ScreenChanged(band);
+        DrawClock(screen, shownPart);
         return;
     }
-    const LayoutRect& status = m_layout.statusRect;
-    if (status.width() <= 0 || status.height() <= 0)
-        return;
-    QImage line(status.width(), status.height(), QImage::Format_RGB32);
-    CopyRect(m_background, status.toQRect(), line, QPoint(0, 0));
+    QImage line(band.size(), QImage::Format_RGB32);
+    CopyRect(m_background, band, line, QPoint(0, 0));
     const QPoint boxPos(m_layout.tickerRect.left, m_layout.tickerRect.top);
-    CopyRect(m_tickerBox, status.toQRect().translated(-boxPos), line, QPoint(0, 0));
+    CopyRect(m_tickerBox, band.translated(-boxPos), line, QPoint(0, 0));
     {
         QPainter p(&line);
         p.setFont(m_bodyFont);
@@ -587,8 +649,7 @@ void CSlideshowPainter::DrawStatusText(const std::string& text)
         p.drawText(line.rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    metrics.elidedText(Text(text), Qt::ElideRight, line.width()));
     }
-    CopyRect(line, line.rect(), screen, QPoint(status.left, status.top));
-    m_host.ScreenChanged(status.toQRect());
+    CopyPartClipped(line, line.rect(), band.topLeft(), clip, screen);
 }
 
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QTime>
 
@@ -99,6 +100,18 @@ public:
     int ActivityCounter() const { return m_activityStep; }
     // Draws `text` as the status line.
     void DrawStatusText(const std::string& text);
+    // Where the status line stands in the present layout; empty when it has no room.
+    QRect StatusLineRect() const;
+
+    // --- what the window shows beyond background, panels, picture and clock ---
+
+    // The view repainted `box` from the background: the activity's lights and
+    // the status line are gone there.
+    void AreaRepainted(const QRect& box);
+    // Draws, as far as they lie in `clip`, the activity's lights and then the
+    // status line where the window shows them now: a window whose pixels were
+    // lost gets them back as they were.
+    void DrawLightsAndStatus(QImage& screen, const QRect& clip) const;
 
     // --- clock ---
 
@@ -131,6 +144,11 @@ public:
     static void DrawTextAt(QPainter& p, int x, int y, const QString& text, bool alignRight);
 
 private:
+    // Draws the status line showing `text` as far as it lies in `clip`; the
+    // clock, where it stands in the status band, too.
+    void DrawStatusLine(QImage& screen, const QRect& clip, const std::string& text) const;
+    // The lit ticker box was drawn over `area`.
+    void Lit(const QRect& area);
     // Where the scaled artwork sits in the window, centred.
     QRect ArtworkRect() const;
     void BuildBackground();
@@ -167,6 +185,12 @@ private:
     std::unique_ptr<CClockFace> m_fullScreenClock; // in the status band
 
     int m_activityStep = 0;
+    // Where the window shows the lit ticker box (the activity's lights), and
+    // where it shows the status line drawn last, with that line's text. Each
+    // drawing over the other takes its area from it; a repaint takes from both.
+    QRegion m_litArea;
+    QRegion m_statusArea;
+    std::string m_statusText;
 
     QFont m_bodyFont;
     QFont m_headlineFont;

@@ -1,5 +1,6 @@
 #include "saver/CSlideshowWnd.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTime>
@@ -41,9 +42,10 @@ bool FullScreenSetting()
 
 CSlideshowWnd* CSlideshowWnd::s_currentView = nullptr;
 
-CSlideshowWnd::CSlideshowWnd(bool saverFlag, QWidget* parent)
+CSlideshowWnd::CSlideshowWnd(bool saverFlag, QWidget* parent, CViewPixels::Place pixels)
     : QWidget(parent)
     , m_saverFlag(saverFlag)
+    , m_pixels(*this, pixels, [this](QImage& image, const QRect& box) { DrawEverything(image, box); })
     , m_timers([this](int id) { OnTimer(id); })
 {
     s_currentView = this;
@@ -91,14 +93,16 @@ void CSlideshowWnd::OnCreate()
     m_layout.ApplyScale(CScreenLayout::ScaleFor(window), window);
     m_savedPictureRect = m_layout.pictureRect;
     m_savedTickerRect = m_layout.tickerRect;
-    m_screen = QImage(window, QImage::Format_RGB32);
-    m_screen.fill(m_backgroundColour);
+    m_pixels.SetSize(window, m_backgroundColour);
 
     m_motionReduced = platform::MotionReduced();
     m_state = std::make_unique<CZandoroPV>(*this);
     m_state->Painter().Panels().SetMotionReduced(m_motionReduced);
     SwitchLayout(m_state->LastLoadFullScreen());
-    RepaintNow(m_screen.rect());
+    // A window buffer is drawn whole by the first paint event or the first
+    // drawing, whichever comes first; the window is not even on screen yet.
+    if (m_pixels.Where() == CViewPixels::Place::OwnImage)
+        RepaintNow(m_pixels.Rect());
     m_timers.Start(kTimerStartup, kStartupMs);
     if (m_state->Painter().ShowsClock())
         m_timers.Start(kTimerClock, CClockFace::MsToNextMinute(QTime::currentTime()));
@@ -120,7 +124,12 @@ void CSlideshowWnd::OnDestroy()
 void CSlideshowWnd::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    if (m_screen.isNull()) {
+    if (m_pixels.Where() == CViewPixels::Place::WindowBuffer) {
+        PaintFromState(p, event->region());
+        return;
+    }
+    const QImage& screen = m_pixels.Pixels();
+    if (screen.isNull()) {
         p.fillRect(event->rect(), m_backgroundColour);
         return;
     }
@@ -128,15 +137,58 @@ void CSlideshowWnd::paintEvent(QPaintEvent* event)
     // colour beyond the slideshow's pixels. The screen image holds device
     // pixels, so each of them lands on one pixel of the window.
     const qreal ratio = devicePixelRatioF();
-    const QRect logicalScreen = LogicalRect(m_screen.rect());
+    const QRect logicalScreen = LogicalRect(screen.rect());
     for (const QRect& r : event->region()) {
         const QRect shown = r.intersected(logicalScreen);
         if (!shown.isEmpty())
-            p.drawImage(QRectF(shown), m_screen,
+            p.drawImage(QRectF(shown), screen,
                         QRectF(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio));
         for (const QRect& beyond : QRegion(r).subtracted(logicalScreen))
             p.fillRect(beyond, m_backgroundColour);
     }
+}
+
+void CSlideshowWnd::PaintFromState(QPainter& p, const QRegion& region)
+{
+    if (QImage* buffer = m_pixels.PaintEventPixels(p.paintEngine()->paintDevice())) {
+        p.end();
+        // The window's buffer holds what was drawn since it was made, but Qt
+        // paints where it has nothing yet (a new buffer) or cleared it: what the
+        // event covers is drawn again from the slideshow's state.
+        for (const QRect& r : region) {
+            const QRect box = DevicePixels(r);
+            DrawEverything(*buffer, box);
+            if (buffer->hasAlphaChannel())
+                CViewPixels::MakeOpaque(*buffer, box);
+        }
+        return;
+    }
+    // Painted elsewhere (a grab of the window): drawn into a picture of the
+    // window, which exists only meanwhile.
+    QImage picture(DevicePixels(rect()).size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    for (const QRect& r : region) {
+        const QRect box = DevicePixels(r);
+        DrawEverything(picture, box);
+        p.drawImage(QRectF(r), picture, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    }
+}
+
+void CSlideshowWnd::DrawEverything(QImage& pixels, const QRect& box)
+{
+    const QRect target = box.intersected(pixels.rect());
+    const QRect drawn = m_state ? target.intersected(m_pixels.Rect()) : QRect();
+    if (!target.isEmpty() && drawn != target) {
+        QPainter p(&pixels);
+        for (const QRect& beyond : QRegion(target).subtracted(drawn))
+            p.fillRect(beyond, m_backgroundColour);
+    }
+    if (drawn.isEmpty())
+        return;
+    CSlideshowPainter& painter = m_state->Painter();
+    painter.EraseBackground(pixels, drawn);
+    m_state->Paint(pixels, drawn);
+    painter.DrawLightsAndStatus(pixels, drawn);
 }
 
 QRect CSlideshowWnd::DevicePixels(const QRect& logical) const
@@ -156,19 +208,24 @@ QRect CSlideshowWnd::LogicalRect(const QRect& devicePixels) const
 
 void CSlideshowWnd::ScreenChanged(const QRect& rect)
 {
-    update(LogicalRect(rect));
+    m_pixels.Finish(rect);
 }
 
 void CSlideshowWnd::RepaintNow(const QRect& rect)
 {
-    if (!m_state || m_screen.isNull())
+    if (!m_state)
         return;
-    const QRect box = rect.intersected(m_screen.rect());
+    const QRect box = rect.intersected(m_pixels.Rect());
     if (box.isEmpty())
         return;
-    m_state->Painter().EraseBackground(m_screen, box);
-    m_state->Paint(m_screen, box);
-    update(LogicalRect(box));
+    QImage& pixels = m_pixels.Begin(box);
+    CSlideshowPainter& painter = m_state->Painter();
+    if (!pixels.isNull()) {
+        painter.EraseBackground(pixels, box);
+        m_state->Paint(pixels, box);
+    }
+    painter.AreaRepainted(box);
+    m_pixels.Finish(box);
 }
 
 // --- operations for the feed, the update and the configuration dialog ---
@@ -180,7 +237,7 @@ void CSlideshowWnd::ShowPicture(const std::string& path)
     m_state->Painter().LoadPicture(path, std::string());
     const bool loaded = m_state->Painter().Pictures().Loaded();
     if (loaded && SwitchLayout(FullScreenSetting()))
-        RepaintNow(m_screen.rect());
+        RepaintNow(m_pixels.Rect());
     else
         RepaintNow(m_layout.pictureRect.toQRect());
 }
@@ -188,10 +245,10 @@ void CSlideshowWnd::ShowPicture(const std::string& path)
 void CSlideshowWnd::SetBackgroundColour(const QColor& colour)
 {
     m_backgroundColour = colour;
-    if (m_screen.isNull())
+    if (m_pixels.Size().isEmpty())
         update();
     else
-        RepaintNow(m_screen.rect());
+        RepaintNow(m_pixels.Rect());
 }
 
 void CSlideshowWnd::ShowStatusText(const std::string& text, bool stopLater)
@@ -271,7 +328,7 @@ void CSlideshowWnd::ShowLoadedPicture()
         return;
     // A picture that could not be loaded leaves the layout of the one on screen.
     const bool switched = m_state->Painter().Pictures().Loaded() && SwitchLayout(m_state->LastLoadFullScreen());
-    RepaintNow(switched ? m_screen.rect() : m_layout.pictureRect.toQRect());
+    RepaintNow(switched ? m_pixels.Rect() : m_layout.pictureRect.toQRect());
 }
 
 bool CSlideshowWnd::PictureShownElsewhere(const std::string&) const

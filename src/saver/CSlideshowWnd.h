@@ -10,7 +10,10 @@
 
 #include "platform/CWindowTimers.h"
 #include "saver/CScreenLayout.h"
+#include "saver/CViewPixels.h"
 #include "saver/IPainterHost.h"
+
+class QPainter;
 
 namespace saver {
 
@@ -23,11 +26,13 @@ class CSlideshowPainter;
 // of the full-screen saver window, which adds the input rules and online drivers.
 //
 // The window is created (OnCreate) when it is first shown, or by Create(): the
-// layout is scaled once to the window's size in device pixels then. Its pixels
-// live in a screen image of that size that the painter draws into; paint events
-// only copy from it. Every rectangle of the layout, the screen image and the
-// painter is in device pixels. The most
-// recently constructed view is the process's current view. Window thread only.
+// layout is scaled once to the window's size in device pixels then. The painter
+// draws into the view's pixels (CViewPixels): a screen image of that size, whose
+// paint events only copy from it, or for a top-level view (the saver's windows)
+// Qt's buffer of the window, whose paint events redraw what they cover from the
+// slideshow's state. Every rectangle of the layout, the pixels and the painter is
+// in device pixels. The most recently constructed view is the process's current
+// view. Window thread only.
 class CSlideshowWnd : public QWidget, public IPainterHost {
     Q_OBJECT
 
@@ -45,8 +50,10 @@ public:
     };
 
     // `saverFlag` is true for the full-screen saver (blank cursor), false for the
-    // preview and the configuration dialog (arrow cursor).
-    explicit CSlideshowWnd(bool saverFlag, QWidget* parent = nullptr);
+    // preview and the configuration dialog (arrow cursor). `pixels` says where the
+    // view draws: a top-level window may draw into its window buffer.
+    explicit CSlideshowWnd(bool saverFlag, QWidget* parent = nullptr,
+                           CViewPixels::Place pixels = CViewPixels::Place::OwnImage);
     ~CSlideshowWnd() override;
 
     // The view constructed last that still exists, or nullptr.
@@ -106,9 +113,15 @@ public:
     platform::CWindowTimers& Timers() { return m_timers; }
     CZandoroPV* State() { return m_state.get(); }
     CSlideshowPainter* Painter();
+    // The size of the slideshow's pixels, fixed when the view is created.
+    QSize PixelSize() const { return m_pixels.Size(); }
+    // Where the view's pixels live (an own image for a window whose buffer cannot
+    // be drawn into).
+    CViewPixels::Place PixelsPlace() const { return m_pixels.Where(); }
 
     // IPainterHost
-    QImage& Screen() override { return m_screen; }
+    QImage& Screen() override { return m_pixels.Pixels(); }
+    QImage& BeginDrawing(const QRect& area) override { return m_pixels.Begin(area); }
     void ScreenChanged(const QRect& rect) override;
     void RepaintNow(const QRect& rect) override;
     std::uint32_t& OverlayFlags() override { return m_overlayFlags; }
@@ -136,6 +149,15 @@ private:
     void ActivityTimerStep();
     // Repaints the clock's rectangle and waits for the next minute.
     void ClockStep();
+    // A paint event of a view whose pixels live in the window buffer: `region`
+    // drawn from the slideshow's state, straight into the buffer where that is
+    // what `p` paints.
+    void PaintFromState(QPainter& p, const QRegion& region);
+    // Draws everything the view shows into `box` of `pixels`: background with the
+    // panels as they stand, picture, description, clock, the activity's lights and
+    // the status line where they are shown; the background colour beyond the
+    // slideshow.
+    void DrawEverything(QImage& pixels, const QRect& box);
     // Window coordinates to device pixels and back, rounded outward.
     QRect DevicePixels(const QRect& logical) const;
     QRect LogicalRect(const QRect& devicePixels) const;
@@ -156,7 +178,7 @@ private:
     bool m_destroyed = false;
     QColor m_backgroundColour = Qt::black;
     std::string m_statusText;
-    QImage m_screen;
+    CViewPixels m_pixels;
     platform::CWindowTimers m_timers;
     std::unique_ptr<CZandoroPV> m_state;
 };

@@ -13,7 +13,7 @@
 namespace saver {
 
 CZandoroPV::CZandoroPV(CSlideshowWnd& view)
-    : m_painter(std::make_unique<CSlideshowPainter>(view.Layout(), view.Screen().size(), view,
+    : m_painter(std::make_unique<CSlideshowPainter>(view.Layout(), view.PixelSize(), view,
                                                     view.BackgroundToShare()))
     , m_ticker(std::make_unique<online::CTicker>())
     , m_catalogue(std::make_unique<database::CImageDatabase>())

@@ -20,10 +20,18 @@ enum OverlayFlag : std::uint32_t {
 class IPainterHost {
 public:
     virtual ~IPainterHost() = default;
-    // The window's pixels (window size, 32 bits); what is drawn here is what the
-    // window shows once ScreenChanged reports it.
+    // The window's pixels (window size, 32 bits) as they are shown.
     virtual QImage& Screen() = 0;
-    // Pixels in `rect` of Screen() changed and are to be shown.
+    // The window's pixels to draw `area` into, valid until the matching
+    // ScreenChanged; only `area` may change meanwhile. A host whose pixels live in
+    // its window's buffer gets that buffer ready here.
+    virtual QImage& BeginDrawing(const QRect& area)
+    {
+        static_cast<void>(area);
+        return Screen();
+    }
+    // Ends the drawing BeginDrawing started: pixels in `rect` changed and are to
+    // be shown.
     virtual void ScreenChanged(const QRect& rect) = 0;
     // Erases and repaints `rect` of the window now (background, then picture).
     virtual void RepaintNow(const QRect& rect) = 0;

@@ -2,10 +2,12 @@
 // logical ones. Its own program: the screen is chosen before the application starts.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/AppContext.h"
 #include "saver/CSlideshowWnd.h"
@@ -69,5 +71,33 @@ TEST_F(HiDpiTest, TheSlideshowIsDrawnAtDevicePixels)
     for (int y = 0; y < drawn.height(); y += 7)
         for (int x = 0; x < drawn.width(); x += 7)
             differing += (shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+}
+
+// A saver window draws into its window buffer only where that buffer holds
+// device pixels (Qt's offscreen platform keeps one of logical pixels on a scaled
+// screen); otherwise it keeps an image of its own. Either way the slideshow is
+// drawn at device pixels.
+TEST_F(HiDpiTest, TheSaverWindowIsDrawnAtDevicePixelsWhateverItsBufferHolds)
+{
+    saver::CSlideshowWnd view(true, nullptr, saver::CViewPixels::Place::WindowBuffer);
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(testsupport::SpinUntil([&view] { return view.windowHandle()->isExposed(); }));
+    QBackingStore& store = *view.backingStore();
+    store.beginPaint(QRegion());
+    ASSERT_EQ(store.paintDevice()->devType(), QInternal::Image);
+    const QSize buffer = static_cast<const QImage*>(store.paintDevice())->size();
+    store.endPaint();
+    EXPECT_EQ(view.PixelsPlace(), buffer == QSize(1600, 1200) ? saver::CViewPixels::Place::WindowBuffer
+                                                              : saver::CViewPixels::Place::OwnImage);
+
+    ASSERT_EQ(view.Screen().size(), QSize(1600, 1200));
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(1600, 1200));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            differing += (shown.pixel(x, y) & 0xFFFFFF) != (view.Screen().pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(differing, 0);
 }
