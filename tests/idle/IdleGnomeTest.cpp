@@ -20,6 +20,7 @@
 namespace {
 
 using idletest::StandInStarts;
+using idletest::WaitForStandInStarts;
 using idletest::WatcherRun;
 
 void Stop(QProcess& process)
@@ -123,15 +124,16 @@ TEST_F(IdleGnomeTest, AnInhibitorHoldsTheSaverBackUntilReleased)
     // Released while the user stays away: the watcher asks again and starts the saver.
     Drive("SetInhibited", {QStringLiteral("false")});
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"))) << watcher.Log().toStdString();
-    ASSERT_EQ(StandInStarts(log).size(), 1u);
-    kill(static_cast<pid_t>(StandInStarts(log)[0]), SIGTERM);
+    const std::vector<qint64> first = WaitForStandInStarts(log, 1);
+    ASSERT_EQ(first.size(), 1u);
+    kill(static_cast<pid_t>(first[0]), SIGTERM);
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("the saver ended")));
 
     // Input, then the next idle period: the saver once more.
     Drive("BecomeActive");
     Drive("BecomeIdle");
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"), 2)) << watcher.Log().toStdString();
-    EXPECT_EQ(StandInStarts(log).size(), 2u);
+    EXPECT_EQ(WaitForStandInStarts(log, 2).size(), 2u);
 }
 
 }

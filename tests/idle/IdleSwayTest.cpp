@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,7 +19,7 @@
 
 namespace {
 
-using idletest::StandInStarts;
+using idletest::WaitForStandInStarts;
 using idletest::WatcherRun;
 
 TEST(IdleSwayTest, StartsTheSaverAfterIdleAndAgainAfterTheNextIdlePeriod)
@@ -50,15 +51,17 @@ TEST(IdleSwayTest, StartsTheSaverAfterIdleAndAgainAfterTheNextIdlePeriod)
     ASSERT_TRUE(watcher.Start(env));
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("through Wayland org_kde_kwin_idle"))) << watcher.Log().toStdString();
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"))) << watcher.Log().toStdString();
-    ASSERT_EQ(StandInStarts(log).size(), 1u);
-    kill(static_cast<pid_t>(StandInStarts(log)[0]), SIGTERM);
+    const std::vector<qint64> first = WaitForStandInStarts(log, 1);
+    ASSERT_EQ(first.size(), 1u);
+    kill(static_cast<pid_t>(first[0]), SIGTERM);
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("the saver ended")));
 
     // A key is input; the next idle period starts the saver again.
     ASSERT_TRUE(sway.Type({QStringLiteral("a")}));
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"), 2)) << watcher.Log().toStdString();
-    EXPECT_EQ(StandInStarts(log).size(), 2u);
-    for (const qint64 pid : StandInStarts(log))
+    const std::vector<qint64> both = WaitForStandInStarts(log, 2);
+    EXPECT_EQ(both.size(), 2u);
+    for (const qint64 pid : both)
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
 

@@ -31,6 +31,7 @@ namespace {
 using e2e::PollFor;
 using e2e::RunTool;
 using idletest::StandInStarts;
+using idletest::WaitForStandInStarts;
 using idletest::WatcherEnvironment;
 using idletest::WatcherRun;
 
@@ -239,8 +240,9 @@ TEST_F(IdleX11Test, AFullScreenWindowHoldsTheSaverBackUntilItCloses)
 
     window.Close();
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"))) << watcher.Log().toStdString();
-    ASSERT_EQ(StandInStarts(log).size(), 1u);
-    kill(static_cast<pid_t>(StandInStarts(log).front()), SIGTERM);
+    const std::vector<qint64> first = WaitForStandInStarts(log, 1);
+    ASSERT_EQ(first.size(), 1u);
+    kill(static_cast<pid_t>(first.front()), SIGTERM);
     EXPECT_TRUE(watcher.WaitForLog(QStringLiteral("the saver ended")));
 }
 
@@ -265,9 +267,10 @@ TEST_F(IdleX11Test, NoticesChangedIdleMinutesWithoutARestart)
         ASSERT_TRUE(watcher.WaitForLog(QString::fromLatin1(change.logged))) << watcher.Log().toStdString();
     }
     ASSERT_TRUE(watcher.WaitForLog(QStringLiteral("started the saver"))) << watcher.Log().toStdString();
-    for (const qint64 pid : StandInStarts(log))
+    const std::vector<qint64> started = WaitForStandInStarts(log, 1);
+    for (const qint64 pid : started)
         kill(static_cast<pid_t>(pid), SIGTERM);
-    EXPECT_TRUE(watcher.WaitForLog(QStringLiteral("the saver ended"), static_cast<int>(StandInStarts(log).size())));
+    EXPECT_TRUE(watcher.WaitForLog(QStringLiteral("the saver ended"), static_cast<int>(started.size())));
 }
 
 TEST_F(IdleX11Test, ASecondWatcherIsRefused)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include "support/TempDir.h"
 #include "support/Waiting.h"
@@ -76,6 +77,14 @@ std::vector<qint64> StandInStarts(const std::string& log)
     while (std::getline(lines, line))
         pids.push_back(std::stoll(line));
     return pids;
+}
+
+std::vector<qint64> WaitForStandInStarts(const std::string& log, std::size_t count)
+{
+    const QDeadlineTimer deadline(testsupport::kGenerousMs);
+    while (StandInStarts(log).size() < count && !deadline.hasExpired())
+        QThread::msleep(20);
+    return StandInStarts(log);
 }
 
 QProcessEnvironment WatcherEnvironment(const QProcessEnvironment& base, const std::string& pathFirst,

@@ -41,6 +41,10 @@ private:
 void WriteStandInSaver(const std::string& folder, const std::string& log);
 // The process ids the stand-in's log holds, oldest first.
 std::vector<qint64> StandInStarts(const std::string& log);
+// Waits until the stand-in's log holds `count` starts: the watcher reports a start
+// once the process runs, the stand-in writes its record a moment later. The
+// process ids then, oldest first.
+std::vector<qint64> WaitForStandInStarts(const std::string& log, std::size_t count);
 
 // The test environment for a watcher: no Wayland, the given PATH folder first,
 // one settings minute `minuteMs` long.
