@@ -102,6 +102,19 @@ QRect WindowRect(const HeadlessSway& compositor, const QString& title, bool focu
                       focused);
 }
 
+// The process id of the window with the keyboard focus in sway's tree; 0 when no
+// window of a program has it.
+qint64 FocusedPid(const QJsonObject& node)
+{
+    if (node.value("focused").toBool() && node.contains("pid"))
+        return node.value("pid").toInteger();
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(children).toArray())
+            if (const qint64 pid = FocusedPid(child.toObject()); pid != 0)
+                return pid;
+    return 0;
+}
+
 // The outputs of the full-screen windows (views of a program) in sway's tree.
 void FullScreenOutputs(const QJsonObject& node, const QString& output, QStringList& found)
 {
@@ -173,6 +186,18 @@ protected:
         ASSERT_TRUE(saver.waitForStarted(testsupport::kGenerousMs));
     }
 
+    // Types `key` once the saver has the keyboard focus: a key typed before the
+    // compositor hands the focus over goes to no window of the saver.
+    void TypeIntoSaver(const char* key)
+    {
+        const bool focused = e2e::PollFor([&] {
+            return FocusedPid(QJsonDocument::fromJson(compositor->Message({"-t", "get_tree", "--raw"})).object())
+                   == saver.processId();
+        }, testsupport::kGenerousMs);
+        ASSERT_TRUE(focused) << "the saver never got the keyboard focus";
+        ASSERT_TRUE(compositor->Type({QString::fromLatin1(key)}));
+    }
+
     // Waits until output `name` shows a picture at `at`; the last screenshot.
     QImage WaitForPicture(const QString& name, QPoint at)
     {
@@ -221,7 +246,9 @@ TEST_F(WaylandRunTest, FullScreenOnEveryOutputAndAKeyEndsIt)
     // Two full-screen windows of the saver, one on each output.
     EXPECT_EQ(FullScreenOutputs(*compositor), QStringList({"HEADLESS-1", "HEADLESS-2"}));
 
-    ASSERT_TRUE(compositor->Type({"x"}));
+    TypeIntoSaver("x");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(saver.waitForFinished(testsupport::kGenerousMs)) << "a key did not end the saver";
     EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saver.exitCode(), 0);
@@ -255,8 +282,6 @@ TEST_F(WaylandRunTest, AScaledOutputShowsTheSaverAtDevicePixels)
     }, testsupport::kGenerousMs);
     Keep(shot, "wayland-scaled.png");
     EXPECT_TRUE(drawn) << "the picture is not drawn at device pixels: " << SaverLog().toStdString();
-    ASSERT_TRUE(compositor->Type({"x"}));
-    EXPECT_TRUE(saver.waitForFinished(testsupport::kGenerousMs));
 }
 
 // The configuration dialog and its settings sheet on Wayland: shown whole on the
