@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QBackingStore>
@@ -31,6 +32,9 @@ using saver::CViewPixels;
 namespace settings = app::Settings;
 
 namespace {
+
+// The size of the views compared.
+const QSize kViewSize(1024, 768);
 
 // A host that holds the painter to its word: every drawing is announced, brackets
 // never nest, no pixel outside the announced area changes, and every pixel inside
@@ -127,6 +131,19 @@ protected:
         return v;
     }
 
+    // Two views of kViewSize on a folder of two pictures, one drawing into an
+    // image of its own, one into its window's buffer, each played as below.
+    std::pair<CSlideshowWnd&, CSlideshowWnd&> PlayedPair()
+    {
+        testsupport::WritePictureFolder(folder.path(), 2);
+        app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
+        CSlideshowWnd& own = MakeView(CViewPixels::Place::OwnImage, kViewSize);
+        CSlideshowWnd& buffered = MakeView(CViewPixels::Place::WindowBuffer, kViewSize);
+        Play(own);
+        Play(buffered);
+        return {own, buffered};
+    }
+
     // The same steps on a view: first picture, weather panel half faded in,
     // activity lights mid-sweep, then a status line.
     static void Play(CSlideshowWnd& v)
@@ -210,15 +227,10 @@ TEST_F(WindowBufferTest, ThePainterDrawsOnlyWhatItAnnounces)
 // included.
 TEST_F(WindowBufferTest, TheWindowBufferShowsWhatAnOwnImageShows)
 {
-    testsupport::WritePictureFolder(folder.path(), 2);
-    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
-    const QSize size(1024, 768);
-    CSlideshowWnd& own = MakeView(CViewPixels::Place::OwnImage, size);
-    CSlideshowWnd& buffered = MakeView(CViewPixels::Place::WindowBuffer, size);
+    const QSize size = kViewSize;
+    auto [own, buffered] = PlayedPair();
     ASSERT_EQ(own.PixelsPlace(), CViewPixels::Place::OwnImage);
     ASSERT_EQ(buffered.PixelsPlace(), CViewPixels::Place::WindowBuffer);
-    Play(own);
-    Play(buffered);
 
     const QRect all(QPoint(0, 0), size);
     // Drawn into the pixels Qt shows for the window.
@@ -245,13 +257,8 @@ TEST_F(WindowBufferTest, TheWindowBufferShowsWhatAnOwnImageShows)
 // size and the background colour beyond.
 TEST_F(WindowBufferTest, ANewBufferIsDrawnWholeBeforeTheNextDrawing)
 {
-    testsupport::WritePictureFolder(folder.path(), 2);
-    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
-    const QSize size(1024, 768);
-    CSlideshowWnd& own = MakeView(CViewPixels::Place::OwnImage, size);
-    CSlideshowWnd& buffered = MakeView(CViewPixels::Place::WindowBuffer, size);
-    Play(own);
-    Play(buffered);
+    const QSize size = kViewSize;
+    auto [own, buffered] = PlayedPair();
     own.SetBackgroundColour(QColor(10, 200, 30));
     buffered.SetBackgroundColour(QColor(10, 200, 30));
 
@@ -273,13 +280,8 @@ TEST_F(WindowBufferTest, ANewBufferIsDrawnWholeBeforeTheNextDrawing)
 // Shown again, the window is painted whole.
 TEST_F(WindowBufferTest, AHiddenWindowsBufferIsLeftAlone)
 {
-    testsupport::WritePictureFolder(folder.path(), 2);
-    app::CSettingsStore::Write(settings::bCheckRandomOrder, 0);
-    const QSize size(1024, 768);
-    CSlideshowWnd& own = MakeView(CViewPixels::Place::OwnImage, size);
-    CSlideshowWnd& buffered = MakeView(CViewPixels::Place::WindowBuffer, size);
-    Play(own);
-    Play(buffered);
+    const QSize size = kViewSize;
+    auto [own, buffered] = PlayedPair();
     buffered.Screen().fill(Qt::white);
 
     buffered.hide();
